@@ -1,0 +1,67 @@
+#include "win32/modules.h"
+
+#include <cwctype>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+bool SameFileName(std::wstring_view a, std::wstring_view b)
+{
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (std::towlower(a[i]) != std::towlower(b[i])) return false;
+    }
+    return true;
+}
+
+// Windows accepts a bare file name or a path ending in it.
+std::wstring_view BaseName(std::wstring_view path)
+{
+    const size_t slash = path.find_last_of(L"\\/");
+    return slash == std::wstring_view::npos ? path : path.substr(slash + 1);
+}
+
+const platform::ModuleDefinition* FindModule(LPCWSTR fileName)
+{
+    if (fileName == nullptr) return nullptr;
+    for (const platform::ModuleDefinition& module : platform::BuiltInModules()) {
+        if (SameFileName(BaseName(fileName), module.fileName)) return &module;
+    }
+    return nullptr;
+}
+
+HMODULE ToHandle(const platform::ModuleDefinition* module)
+{
+    return reinterpret_cast<HMODULE>(const_cast<platform::ModuleDefinition*>(module));
+}
+
+}  // namespace
+
+HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD)
+{
+    const platform::ModuleDefinition* module = FindModule(fileName);
+    if (module == nullptr) SetLastError(ERROR_MOD_NOT_FOUND);
+    return ToHandle(module);
+}
+
+HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
+
+HMODULE GetModuleHandleW(LPCWSTR moduleName) { return LoadLibraryExW(moduleName, nullptr, 0); }
+
+FARPROC GetProcAddress(HMODULE handle, LPCSTR procName)
+{
+    for (const platform::ModuleDefinition& module : platform::BuiltInModules()) {
+        if (ToHandle(&module) != handle) continue;
+        for (const platform::ModuleExport& entry : module.exports) {
+            if (procName != nullptr && std::strcmp(entry.name, procName) == 0) return entry.procedure;
+        }
+        SetLastError(ERROR_PROC_NOT_FOUND);
+        return nullptr;
+    }
+    SetLastError(ERROR_INVALID_HANDLE);
+    return nullptr;
+}
+
+// Built-in modules are part of the program and stay loaded.
+BOOL FreeLibrary(HMODULE handle) { return handle != nullptr ? TRUE : FALSE; }
