@@ -1,0 +1,99 @@
+// The engine's one application object: window, device, frame loop, stores and systems.
+#pragma once
+
+#include <windows.h>
+#include <d3d12.h>
+#include <wrl/client.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+
+// Complete types live in the .cpp files that create or destroy these members.
+struct IDXGISwapChain3;
+namespace DirectX { struct XMFLOAT4; }
+class TextureManager;
+class PipelineGroup;
+class MeshBufferManager;
+class Input;
+class CollisionManager;
+class SoundManager;
+class SceneController;
+class GameObject;
+class CharacterData;
+
+// The least time in seconds between the starts of two frames: the float nearest 1/60.
+inline constexpr float kFrameInterval = 0.016666668f;
+
+class Application {
+public:
+    explicit Application(std::wstring title);
+    ~Application();
+
+    Application(const Application&) = delete;
+    Application& operator=(const Application&) = delete;
+
+    int Run(HINSTANCE instance, int showCommand);
+    static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+    void OnDestroy();
+
+    HRESULT Initialize(HINSTANCE instance, HWND window);
+    void WaitForGpu(UINT index);
+    void SetMainRenderTarget(ID3D12GraphicsCommandList* list);
+    void UploadTextures();
+
+    void OnFrame();
+    void Render();
+
+    void AddGameObject(GameObject* object);
+    void RemoveGameObject(GameObject* object);
+
+    HRESULT CreateConstantBuffer(Microsoft::WRL::ComPtr<ID3D12Resource>& buffer, const void* data, UINT32 size);
+    void SetCameraMatrices(float fov, const DirectX::XMFLOAT4* eye, const DirectX::XMFLOAT4* target,
+                           const DirectX::XMFLOAT4* up, float width, float height, float nearZ, float farZ);
+
+    D3D_FEATURE_LEVEL featureLevel = D3D_FEATURE_LEVEL_12_1;
+    Microsoft::WRL::ComPtr<ID3D12Device> device;
+    Microsoft::WRL::ComPtr<ID3D12CommandQueue> commandQueue;
+    Microsoft::WRL::ComPtr<IDXGISwapChain3> swapChain;
+    Microsoft::WRL::ComPtr<ID3D12CommandAllocator> commandAllocators[2];
+    Microsoft::WRL::ComPtr<ID3D12Resource> renderTargets[2];
+    Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList> commandList;
+    Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> rtvHeap;
+    Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> dsvHeap;
+    UINT rtvDescriptorSize = 0;
+    D3D12_VIEWPORT viewport{};
+    D3D12_RECT scissorRect{};
+    Microsoft::WRL::ComPtr<ID3D12Resource> depthBuffer;
+    int32_t shadowMapWidth = 1024;
+    int32_t shadowMapHeight = 1024;
+    Microsoft::WRL::ComPtr<ID3D12Resource> shadowMap;
+    std::wstring title;
+    UINT width = 960;
+    UINT height = 540;
+    int64_t timerFrequency = 0;
+    int64_t lastFrameTime = 0;
+    UINT frameIndex = 0;
+    HANDLE fenceEvent = nullptr;
+    Microsoft::WRL::ComPtr<ID3D12Fence> fence;
+    UINT64 fenceValues[2] = {};
+    std::unique_ptr<TextureManager> textureManager;
+    std::unique_ptr<PipelineGroup> mainPipelines;
+    std::unique_ptr<PipelineGroup> prePassPipelines;
+    std::unique_ptr<PipelineGroup> postPassPipelines;
+    std::unique_ptr<MeshBufferManager> meshBufferManager;
+    std::unique_ptr<Input> input;
+    std::unique_ptr<CollisionManager> collisionManager;
+    std::unique_ptr<SoundManager> soundManager;
+    std::unique_ptr<SceneController> scene;
+    std::list<GameObject*> gameObjects;
+    std::list<GameObject*> pendingGameObjects;
+    CharacterData* mainCamera = nullptr;
+    Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList> imguiCommandList;
+    Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> imguiDescriptorHeap;
+};
+
+extern Application* g_application;
+extern HWND g_mainWindow;
+extern RECT g_windowRect;
