@@ -137,8 +137,8 @@ public:
                 const uint8_t packet = m_data[m_position++];
                 m_left = (packet & 0x7F) + 1u;
                 m_repeat = (packet & 0x80) != 0;
+                // Null when the file ends inside the packet.
                 if (m_repeat) m_repeated = Take();
-                if (m_repeat && m_repeated == nullptr) return nullptr;
             }
             --m_left;
             if (m_repeat) return m_repeated;
