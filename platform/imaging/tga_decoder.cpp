@@ -62,7 +62,7 @@ HRESULT DescribeImage(const TgaHeader& header, Layout& layout)
 {
     if (header.colourMapType > 1) return kMalformedImage;
     const uint8_t kind = header.imageType & ~kRunLength;
-    layout.runLength = (header.imageType & kRunLength) != 0;
+    const bool runLength = (header.imageType & kRunLength) != 0;
     if (header.imageType > 11 || (kind != kColourMapped && kind != kTrueColour && kind != kGrey))
         return kMalformedImage;
     if (header.width == 0 || header.height == 0) return kMalformedImage;
@@ -70,28 +70,28 @@ HRESULT DescribeImage(const TgaHeader& header, Layout& layout)
         return kUnsupportedImage;
     if ((header.descriptor & kInterleaved) != 0) return kUnsupportedImage;
 
-    switch (kind) {
-    case kColourMapped:
+    const auto use = [&](SourcePixel source, size_t bytes, DXGI_FORMAT format) {
+        layout = {source, bytes, format, runLength};
+        return S_OK;
+    };
+    if (kind == kColourMapped) {
         if (header.colourMapType != 1 || header.mapLength == 0) return kMalformedImage;
-        if (header.mapEntryBits != 15 && header.mapEntryBits != 16 && header.mapEntryBits != 24
-            && header.mapEntryBits != 32)
-            return kUnsupportedImage;
-        if (header.pixelBits == 8) layout = {SourcePixel::Index8, 1, DXGI_FORMAT_R8G8B8A8_UNORM, layout.runLength};
-        else if (header.pixelBits == 16) layout = {SourcePixel::Index16, 2, DXGI_FORMAT_R8G8B8A8_UNORM, layout.runLength};
-        else return kUnsupportedImage;
-        return S_OK;
-    case kTrueColour:
-        switch (header.pixelBits) {
-        case 15: layout = {SourcePixel::Bgr555, 2, DXGI_FORMAT_B5G5R5A1_UNORM, layout.runLength}; return S_OK;
-        case 16: layout = {SourcePixel::Bgra5551, 2, DXGI_FORMAT_B5G5R5A1_UNORM, layout.runLength}; return S_OK;
-        case 24: layout = {SourcePixel::Bgr888, 3, DXGI_FORMAT_R8G8B8A8_UNORM, layout.runLength}; return S_OK;
-        case 32: layout = {SourcePixel::Bgra8888, 4, DXGI_FORMAT_R8G8B8A8_UNORM, layout.runLength}; return S_OK;
-        default: return kUnsupportedImage;
-        }
-    default:
-        if (header.pixelBits != 8) return kUnsupportedImage;
-        layout = {SourcePixel::Grey8, 1, DXGI_FORMAT_R8_UNORM, layout.runLength};
-        return S_OK;
+        const uint8_t entry = header.mapEntryBits;
+        if (entry != 15 && entry != 16 && entry != 24 && entry != 32) return kUnsupportedImage;
+        if (header.pixelBits == 8) return use(SourcePixel::Index8, 1, DXGI_FORMAT_R8G8B8A8_UNORM);
+        if (header.pixelBits == 16) return use(SourcePixel::Index16, 2, DXGI_FORMAT_R8G8B8A8_UNORM);
+        return kUnsupportedImage;
+    }
+    if (kind == kGrey) {
+        if (header.pixelBits == 8) return use(SourcePixel::Grey8, 1, DXGI_FORMAT_R8_UNORM);
+        return kUnsupportedImage;
+    }
+    switch (header.pixelBits) {
+    case 15: return use(SourcePixel::Bgr555, 2, DXGI_FORMAT_B5G5R5A1_UNORM);
+    case 16: return use(SourcePixel::Bgra5551, 2, DXGI_FORMAT_B5G5R5A1_UNORM);
+    case 24: return use(SourcePixel::Bgr888, 3, DXGI_FORMAT_R8G8B8A8_UNORM);
+    case 32: return use(SourcePixel::Bgra8888, 4, DXGI_FORMAT_R8G8B8A8_UNORM);
+    default: return kUnsupportedImage;
     }
 }
 
