@@ -2,7 +2,6 @@
 
 #include <DirectXTex.h>
 #include <d3dx12.h>
-#include <dxguids/dxguids.h>
 
 #include <cstdio>
 

@@ -1,7 +1,6 @@
 // The textures the image loaders create, and the pixel sizes of the formats they produce.
 #pragma once
 
-#include <windows.h>
 #include <d3d12.h>
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 // a texture that fits its description. Implemented in platform/imaging/.
 #pragma once
 
-#include <windows.h>
 #include <d3d12.h>
 
 #include <cstddef>

@@ -2,7 +2,6 @@
 // Decoded here without WIC (platform/imaging/); the texture formats match what WIC would give.
 #pragma once
 
-#include <windows.h>
 #include <d3d12.h>
 
 #include <cstddef>

@@ -3,9 +3,7 @@
 // still alive, and can be told to fail. Every other method reports E_NOTIMPL or does nothing.
 #pragma once
 
-#include <windows.h>
 #include <d3d12.h>
-#include <dxguids/dxguids.h>
 
 #include <atomic>
 #include <vector>
