@@ -1,0 +1,143 @@
+#include "support/win32_test.h"
+
+#include <windows.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using KernelTest = Win32Test;
+
+TEST_F(KernelTest, AutoResetEventIsConsumedByTheWaitThatSeesIt)
+{
+    const HANDLE event = CreateEventW(nullptr, FALSE, TRUE, nullptr);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(WaitForSingleObjectEx(event, 0, FALSE), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObjectEx(event, 0, FALSE), WAIT_TIMEOUT);
+    SetEvent(event);
+    SetEvent(event);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT) << "signals do not add up";
+    EXPECT_TRUE(CloseHandle(event));
+}
+
+TEST_F(KernelTest, ManualResetEventStaysSignalledUntilReset)
+{
+    const HANDLE event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    SetEvent(event);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    ResetEvent(event);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_TIMEOUT);
+    CloseHandle(event);
+}
+
+TEST_F(KernelTest, WaitEndsWhenAnotherThreadSignalsOrWhenTheTimeRunsOut)
+{
+    const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(WaitForSingleObject(event, 30), WAIT_TIMEOUT);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(25));
+
+    std::thread signaller([event] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        SetEvent(event);
+    });
+    EXPECT_EQ(WaitForSingleObjectEx(event, INFINITE, FALSE), WAIT_OBJECT_0);
+    signaller.join();
+    CloseHandle(event);
+}
+
+TEST_F(KernelTest, EventErrors)
+{
+    EXPECT_EQ(CreateEventW(nullptr, FALSE, FALSE, L"Shared"), nullptr);
+    EXPECT_EQ(HRESULT_FROM_WIN32(GetLastError()), HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED));
+    EXPECT_EQ(WaitForSingleObject(nullptr, 0), WAIT_FAILED);
+    EXPECT_FALSE(SetEvent(INVALID_HANDLE_VALUE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
+}
+
+TEST_F(KernelTest, VirtualPerformanceCounterMovesOnlyWhenAdvanced)
+{
+    LARGE_INTEGER frequency{};
+    ASSERT_TRUE(QueryPerformanceFrequency(&frequency));
+    EXPECT_EQ(frequency.QuadPart, platform::testing::PerformanceCounterFrequency());
+
+    platform::testing::UseVirtualPerformanceCounter(1000);
+    LARGE_INTEGER first{};
+    LARGE_INTEGER second{};
+    QueryPerformanceCounter(&first);
+    QueryPerformanceCounter(&second);
+    EXPECT_EQ(first.QuadPart, 1000);
+    EXPECT_EQ(second.QuadPart, 1000);
+
+    platform::testing::AdvancePerformanceCounter(25);
+    QueryPerformanceCounter(&second);
+    EXPECT_EQ(second.QuadPart, 1025);
+
+    // One 60th of a second opens a frame gate that compares in single precision.
+    platform::testing::AdvancePerformanceCounterSeconds(1.0 / 60.0);
+    QueryPerformanceCounter(&first);
+    const float elapsed = static_cast<float>(first.QuadPart - second.QuadPart) / static_cast<float>(frequency.QuadPart);
+    EXPECT_GE(elapsed, 0.016666668f);
+    EXPECT_LT(elapsed, 0.0167f);
+}
+
+TEST_F(KernelTest, RealPerformanceCounterNeverGoesBack)
+{
+    platform::testing::UseVirtualPerformanceCounter();
+    platform::testing::UseRealPerformanceCounter();
+    LARGE_INTEGER first{};
+    LARGE_INTEGER second{};
+    QueryPerformanceCounter(&first);
+    QueryPerformanceCounter(&second);
+    EXPECT_GT(first.QuadPart, 0);
+    EXPECT_GE(second.QuadPart, first.QuadPart);
+}
+
+TEST_F(KernelTest, ComInitialisationCountsPerThread)
+{
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_FALSE) << "already initialised is no failure";
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED), RPC_E_CHANGED_MODE);
+    EXPECT_EQ(platform::testing::ComInitializationCount(), 2);
+    std::thread([] { EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK); }).join();
+    CoUninitialize();
+    CoUninitialize();
+    CoUninitialize();  // one too many does no harm
+    EXPECT_EQ(platform::testing::ComInitializationCount(), 0);
+    EXPECT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+}
+
+TEST_F(KernelTest, DebuggerOutputIsCapturedAsUtf8)
+{
+    OutputDebugStringW(L"Application hit a problem: ");
+    OutputDebugStringA("HRESULT of 0x887A0005");
+    OutputDebugStringW(L"\nTerminating.\n");
+    OutputDebugStringW(L"Gr\u00FC\u00DFe \u2713");
+    OutputDebugStringA(nullptr);
+    EXPECT_EQ(platform::testing::DebuggerOutput(),
+              "Application hit a problem: HRESULT of 0x887A0005\nTerminating.\nGr\xC3\xBC\xC3\x9F" "e \xE2\x9C\x93");
+    platform::testing::ClearDebuggerOutput();
+    EXPECT_EQ(platform::testing::DebuggerOutput(), "");
+}
+
+TEST_F(KernelTest, BoundedFormattingRefusesTextThatDoesNotFit)
+{
+    char text[16];
+    EXPECT_EQ(sprintf_s(text, "%s-%d", "key", 7), 5);
+    EXPECT_STREQ(text, "key-7");
+    EXPECT_EQ(sprintf_s(text, "%s", "sixteen letters!"), -1);
+    EXPECT_STREQ(text, "");
+
+    wchar_t name[8];
+    EXPECT_EQ(swprintf_s(name, L"%ls_%02d", L"Lark", 3), 7);
+    EXPECT_EQ(std::wstring(name), L"Lark_03");
+    EXPECT_EQ(swprintf_s(name, L"%ls_%02d", L"Larkdash", 3), -1);
+    EXPECT_EQ(name[0], L'\0');
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+// A fixture that gives every test a fresh Win32 stand-in: no windows, classes, queued messages,
+// pressed keys or captured debugger output left over from the test before.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "platform/testing/win32_seams.h"
+
+class Win32Test : public ::testing::Test {
+protected:
+    void SetUp() override { platform::testing::ResetWin32(); }
+    void TearDown() override { platform::testing::ResetWin32(); }
+};
