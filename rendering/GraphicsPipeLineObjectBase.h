@@ -30,6 +30,34 @@ public:
     virtual ID3D12GraphicsCommandList* Draw() = 0;
     virtual void AddDrawObject(CharacterData* object) { drawList.push_back(object); }
 
+protected:
+    // The start-up steps every drawing pipeline shares, in their order. Each throws HrException
+    // (or the file reader's exception for a missing shader) as the pipelines' failure rule says.
+
+    // Serialises the signature at the highest version the device reports and creates it.
+    void CreateRootSignature(ID3D12Device* device, const D3D12_VERSIONED_ROOT_SIGNATURE_DESC& desc);
+    // Reads "Resources/shaders/<name>.cso" for each stage given (null: no such stage) into the
+    // description, with this pipeline's root signature, and creates the pipeline state.
+    void CreatePipelineState(ID3D12Device* device, D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc,
+                             const wchar_t* vertexShader, const wchar_t* pixelShader);
+    // One list per back buffer on its allocator, each closed at once.
+    void CreateCommandLists(ID3D12Device* device);
+    // Resets this frame's list on this frame's allocator with the pipeline state and returns it.
+    ID3D12GraphicsCommandList* BeginFrameList();
+    // The slot of a named resource in the pipeline's own heap: found by name, or taken next and
+    // filled by createView(slot) on the name's first use since the last reset.
+    template <typename CreateView>
+    int32_t DescriptorSlot(const std::wstring& name, CreateView&& createView)
+    {
+        auto [entry, inserted] = descriptorSlots.try_emplace(name, descriptorCount);
+        if (inserted) {
+            createView(descriptorCount);
+            ++descriptorCount;
+        }
+        return entry->second;
+    }
+
+public:
     std::vector<Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList>> commandLists;
     Microsoft::WRL::ComPtr<ID3D12RootSignature> rootSignature;
     Microsoft::WRL::ComPtr<ID3D12PipelineState> pipelineState;
