@@ -1,10 +1,32 @@
 #include "win32/modules.h"
 
+#include "audio/xaudio2_library.h"
+
 namespace platform {
+namespace {
+
+// Exported functions are stored as FARPROC and cast back by the caller; void (*)() is the
+// conversion every function pointer type allows.
+template <class Function>
+FARPROC Export(Function* function)
+{
+    return reinterpret_cast<FARPROC>(reinterpret_cast<void (*)()>(function));
+}
+
+const ModuleExport kXAudio2Exports[] = {
+    {"XAudio2Create", Export(&audio::CreateEngine)},
+    {"XAudio2CreateWithVersionInfo", Export(&audio::CreateEngineWithVersionInfo)},
+};
+
+const ModuleDefinition kModules[] = {
+    {L"xaudio2_9.dll", kXAudio2Exports},
+};
+
+}  // namespace
 
 std::span<const ModuleDefinition> BuiltInModules()
 {
-    return {};
+    return kModules;
 }
 
 }  // namespace platform
