@@ -1,0 +1,259 @@
+#include "engine/sound_manager.h"
+
+#include "support/temp_dir.h"
+#include "support/wav_builder.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr uint16_t kPcm = 1;
+constexpr uint16_t kFloat = 3;
+
+// Sounds are played on SDL's dummy driver (the tests' environment), which consumes samples in
+// real time: a sound ends about when its length has passed.
+class SoundManagerTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(manager.Initialize(), S_OK); }
+
+    // Writes `bytes` as a file in the test's directory and loads it; returns its id.
+    int32_t Load(const std::string& name, const wav::Bytes& bytes)
+    {
+        wav::WriteFile(directory / name, bytes);
+        return LoadPath(name);
+    }
+
+    int32_t LoadPath(const std::string& name)
+    {
+        int32_t id = -1;
+        EXPECT_TRUE(manager.LoadSound((directory / name).wstring().c_str(), &id));
+        return id;
+    }
+
+    // A sound of `milliseconds` at 22050 Hz, 16-bit mono.
+    int32_t LoadOneShot(const std::string& name, uint32_t milliseconds)
+    {
+        return Load(name, wav::WaveFile(kPcm, 1, 22050, 16, 22050 * milliseconds / 1000));
+    }
+
+    // 100 ms whose second half loops forever.
+    int32_t LoadLoop(const std::string& name)
+    {
+        return Load(name, wav::WaveFile(kPcm, 1, 22050, 16, 2205, wav::Loop{0, 1102, 2204}));
+    }
+
+    bool Playing(int32_t slot) const { return manager.voices[slot]->playing; }
+
+    // Runs the frame step until `slot` is free or `limit` has passed; returns the time it took.
+    Clock::duration WaitUntilFree(int32_t slot, Clock::duration limit)
+    {
+        const Clock::time_point start = Clock::now();
+        while (Playing(slot) && Clock::now() - start < limit) {
+            std::this_thread::sleep_for(2ms);
+            manager.ClearFinishedVoices();
+        }
+        return Clock::now() - start;
+    }
+
+    TempDir directory;
+    SoundManager manager;
+};
+
+TEST_F(SoundManagerTest, StartsWithThirtyTwoFreeSlotsAndAnEngine)
+{
+    EXPECT_TRUE(manager.xaudio2);
+    EXPECT_NE(manager.masteringVoice, nullptr);
+    ASSERT_EQ(manager.voices.size(), 32u);
+    for (const auto& slot : manager.voices) {
+        EXPECT_FALSE(slot->playing);
+        EXPECT_EQ(slot->sourceVoice, nullptr);
+    }
+    EXPECT_EQ(manager.soundCount, 0);
+    EXPECT_EQ(manager.nextVoice, 0);
+}
+
+TEST_F(SoundManagerTest, IdsFollowLoadOrderEvenForFilesThatFail)
+{
+    for (int32_t i = 0; i < 9; ++i) {
+        const std::string name = "sound" + std::to_string(i) + ".wav";
+        const int32_t id = i % 3 == 1 ? LoadPath(name) : LoadOneShot(name, 20);  // every third file is missing
+        EXPECT_EQ(id, i);
+        EXPECT_EQ(manager.sounds[i]->waveInfo.audioBytes == 0, i % 3 == 1);
+    }
+    EXPECT_EQ(manager.soundCount, 9);
+    EXPECT_EQ(manager.sounds.size(), 9u);
+}
+
+TEST_F(SoundManagerTest, PlayOfAnUnknownIdReturnsMinusOneAndChangesNothing)
+{
+    LoadOneShot("one.wav", 50);
+    manager.nextVoice = 4;
+
+    EXPECT_EQ(manager.Play(1), -1);
+    EXPECT_EQ(manager.Play(0xFFFFFFFFu), -1);
+
+    EXPECT_EQ(manager.nextVoice, 4);
+    for (const auto& slot : manager.voices) {
+        EXPECT_FALSE(slot->playing);
+        EXPECT_EQ(slot->sourceVoice, nullptr);
+    }
+}
+
+TEST_F(SoundManagerTest, ASoundThatCannotStartReturnsItsSlotAndLeavesItFree)
+{
+    const int32_t missing = LoadPath("missing.wav");
+    // Parsed fine but refused by the audio layer: xWMA data, and a loop region past the samples.
+    const int32_t wma = Load("music.xwma",
+                             wav::Riff("XWMA", wav::Concat({wav::Chunk("fmt ", wav::WmaFormat(2, 44100)),
+                                                            wav::Chunk("dpds", {0, 16, 0, 0}),
+                                                            wav::Chunk("data", wav::Bytes(64, 0x5A))})));
+    const int32_t badLoop = Load("bad-loop.wav", wav::WaveFile(kPcm, 1, 22050, 16, 100, wav::Loop{0, 50, 500}));
+    const int32_t good = LoadOneShot("good.wav", 50);
+    manager.nextVoice = 7;
+
+    for (int32_t id : {missing, wma, badLoop}) {
+        EXPECT_EQ(manager.Play(id), 7) << "sound " << id;
+        EXPECT_FALSE(Playing(7));
+        EXPECT_EQ(manager.nextVoice, 7);
+    }
+    EXPECT_EQ(manager.Play(good), 7);
+    EXPECT_TRUE(Playing(7));
+    EXPECT_EQ(manager.nextVoice, 8);
+}
+
+TEST_F(SoundManagerTest, SlotsAreTakenInTurnUntilAllThirtyTwoAreBusy)
+{
+    const int32_t loop = LoadLoop("loop.wav");
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(manager.Play(loop), i);
+    EXPECT_EQ(manager.nextVoice, 0);  // wrapped from 31
+
+    EXPECT_EQ(manager.Play(loop), -1);
+    for (int32_t i = 0; i < 32; ++i) EXPECT_TRUE(Playing(i)) << "slot " << i;
+
+    // With slots 5 to 31 busy, the search goes on from slot 0.
+    manager.Stop(2);
+    manager.nextVoice = 5;
+    EXPECT_EQ(manager.Play(loop), 2);
+    EXPECT_EQ(manager.nextVoice, 3);
+
+    // A stop does not move the search: it still starts at nextVoice.
+    manager.Stop(20);
+    manager.Stop(1);
+    EXPECT_EQ(manager.Play(loop), 20);
+    EXPECT_EQ(manager.Play(loop), 1);
+}
+
+TEST_F(SoundManagerTest, StopIgnoresSlotsOutsideTheRangeAndStopsWhateverHoldsTheSlot)
+{
+    const int32_t loop = LoadLoop("loop.wav");
+    const int32_t other = LoadLoop("other.wav");
+    const int32_t slot = manager.Play(loop);
+    ASSERT_EQ(slot, 0);
+
+    manager.Stop(-1);
+    manager.Stop(32);
+    EXPECT_TRUE(Playing(0));
+
+    manager.Stop(slot);
+    EXPECT_FALSE(Playing(0));
+    EXPECT_NE(manager.voices[0]->sourceVoice, nullptr);  // kept until the slot is taken again
+
+    // The slot number of a stopped sound may by now belong to another one.
+    manager.nextVoice = 0;
+    ASSERT_EQ(manager.Play(other), 0);
+    manager.Stop(slot);
+    EXPECT_FALSE(Playing(0));
+}
+
+TEST_F(SoundManagerTest, AOneShotSoundFreesItsSlotThroughTheFrameStepWhenItEnds)
+{
+    const int32_t shot = LoadOneShot("shot.wav", 300);
+    const int32_t slot = manager.Play(shot);
+    ASSERT_EQ(slot, 0);
+
+    manager.ClearFinishedVoices();
+    EXPECT_TRUE(Playing(slot));
+
+    const Clock::duration took = WaitUntilFree(slot, 300ms + 2s);
+    EXPECT_FALSE(Playing(slot));
+    EXPECT_GE(took, 100ms) << "the sound ended long before its samples could have been played";
+    EXPECT_NE(manager.voices[slot]->sourceVoice, nullptr);
+}
+
+TEST_F(SoundManagerTest, ALoopingSoundNeverFinishes)
+{
+    const int32_t slot = manager.Play(LoadLoop("loop.wav"));
+    ASSERT_EQ(slot, 0);
+
+    WaitUntilFree(slot, 500ms);  // five times the file's length
+
+    EXPECT_TRUE(Playing(slot));
+    manager.Stop(slot);
+    EXPECT_FALSE(Playing(slot));
+}
+
+TEST_F(SoundManagerTest, TheThirtyThirdPlayReusesSlotZeroOnceItsSoundHasEnded)
+{
+    const int32_t shot = LoadOneShot("shot.wav", 30);
+    for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(manager.Play(shot), i);
+    WaitUntilFree(0, 2s);
+    ASSERT_FALSE(Playing(0));
+
+    EXPECT_EQ(manager.Play(shot), 0);
+    EXPECT_TRUE(Playing(0));
+    EXPECT_EQ(manager.nextVoice, 1);
+}
+
+struct Layout {
+    const char* name;
+    uint16_t tag;
+    uint16_t channels;
+    uint32_t sampleRate;
+    uint16_t bitsPerSample;
+};
+
+class SoundLayoutTest : public SoundManagerTest, public testing::WithParamInterface<Layout> {};
+
+TEST_P(SoundLayoutTest, PlaysToItsEnd)
+{
+    const Layout& layout = GetParam();
+    const uint32_t frames = layout.sampleRate / 10;  // 100 ms
+    const int32_t id = Load("sound.wav", wav::WaveFile(layout.tag, layout.channels, layout.sampleRate,
+                                                       layout.bitsPerSample, frames));
+
+    const int32_t slot = manager.Play(id);
+    ASSERT_EQ(slot, 0);
+    EXPECT_TRUE(Playing(slot));
+    WaitUntilFree(slot, 100ms + 2s);
+    EXPECT_FALSE(Playing(slot));
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, SoundLayoutTest,
+                         testing::Values(Layout{"Pcm16Mono22050", kPcm, 1, 22050, 16},
+                                         Layout{"Pcm16Stereo44100", kPcm, 2, 44100, 16},
+                                         Layout{"Pcm8Mono11025", kPcm, 1, 11025, 8},
+                                         Layout{"Pcm8Stereo8000", kPcm, 2, 8000, 8},
+                                         Layout{"Float32Stereo48000", kFloat, 2, 48000, 32},
+                                         Layout{"Float32Mono96000", kFloat, 1, 96000, 32}),
+                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+TEST(SoundManagerWithoutEngine, PlaysNothingAndKeepsItsSlotsFree)
+{
+    TempDir directory;
+    wav::WriteFile(directory / "shot.wav", wav::WaveFile(kPcm, 1, 22050, 16, 1000));
+    SoundManager manager;
+    int32_t id = -1;
+    ASSERT_TRUE(manager.LoadSound((directory / "shot.wav").wstring().c_str(), &id));
+
+    EXPECT_EQ(manager.Play(id), 0);
+    EXPECT_FALSE(manager.voices[0]->playing);
+    EXPECT_EQ(manager.nextVoice, 0);
+}
+
+}  // namespace
