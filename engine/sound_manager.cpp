@@ -28,6 +28,7 @@ SoundManager::~SoundManager()
 
 HRESULT SoundManager::Initialize()
 {
+    if (xaudio2) return S_OK;  // a second engine would orphan the first one's voices
     HRESULT result = XAudio2Create(xaudio2.ReleaseAndGetAddressOf(), 0, XAUDIO2_DEFAULT_PROCESSOR);
     if (FAILED(result)) {
         xaudio2.Reset();

@@ -6,7 +6,6 @@
 #include "audio/voice.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 namespace platform::audio {

@@ -48,7 +48,8 @@ typedef UINT32 XAUDIO2_PROCESSOR;
 struct IXAudio2Voice;
 
 // --- Structures ------------------------------------------------------------------------------
-#pragma pack(push, 1)
+// Naturally aligned: nothing here maps them onto bytes from elsewhere, and aligned fields can be
+// bound to references like any other.
 
 typedef struct XAUDIO2_VOICE_DETAILS {
     UINT32 CreationFlags;
@@ -145,8 +146,6 @@ typedef struct XAUDIO2_DEBUG_CONFIGURATION {
     BOOL LogFunctionName;
     BOOL LogTiming;
 } XAUDIO2_DEBUG_CONFIGURATION;
-
-#pragma pack(pop)
 
 // --- Callbacks, implemented by the application ---------------------------------------------------
 struct IXAudio2EngineCallback {
