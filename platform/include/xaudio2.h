@@ -184,7 +184,8 @@ struct IXAudio2Voice {
     virtual void GetOutputFilterParameters(IXAudio2Voice* destinationVoice, XAUDIO2_FILTER_PARAMETERS* parameters) = 0;
     virtual HRESULT SetVolume(float volume, UINT32 operationSet = XAUDIO2_COMMIT_NOW) = 0;
     virtual void GetVolume(float* volume) = 0;
-    virtual HRESULT SetChannelVolumes(UINT32 channels, const float* volumes, UINT32 operationSet = XAUDIO2_COMMIT_NOW) = 0;
+    virtual HRESULT SetChannelVolumes(UINT32 channels, const float* volumes,
+                                      UINT32 operationSet = XAUDIO2_COMMIT_NOW) = 0;
     virtual void GetChannelVolumes(UINT32 channels, float* volumes) = 0;
     virtual HRESULT SetOutputMatrix(IXAudio2Voice* destinationVoice, UINT32 sourceChannels, UINT32 destinationChannels,
                                     const float* levelMatrix, UINT32 operationSet = XAUDIO2_COMMIT_NOW) = 0;

@@ -1,6 +1,6 @@
-#include "engine/sound_manager.h"
+#include "engine/SoundManager.h"
 
-#include "support/temp_dir.h"
+#include "support/temporary_directory.h"
 #include "support/wav_builder.h"
 
 #include <gtest/gtest.h>
@@ -20,19 +20,19 @@ constexpr uint16_t kFloat = 3;
 // real time: a sound ends about when its length has passed.
 class SoundManagerTest : public testing::Test {
 protected:
-    void SetUp() override { ASSERT_EQ(manager.Initialize(), S_OK); }
+    void SetUp() override { ASSERT_EQ(manager_.Initialize(), S_OK); }
 
-    // Writes `bytes` as a file in the test's directory and loads it; returns its id.
+    // Writes `bytes` as a file in the test's directory_ and loads it; returns its id.
     int32_t Load(const std::string& name, const wav::Bytes& bytes)
     {
-        wav::WriteFile(directory / name, bytes);
+        wav::WriteFile(directory_.Path() / name, bytes);
         return LoadPath(name);
     }
 
     int32_t LoadPath(const std::string& name)
     {
         int32_t id = -1;
-        EXPECT_TRUE(manager.LoadSound((directory / name).wstring().c_str(), &id));
+        EXPECT_TRUE(manager_.LoadSound((directory_.Path() / name).wstring().c_str(), &id));
         return id;
     }
 
@@ -48,7 +48,7 @@ protected:
         return Load(name, wav::WaveFile(kPcm, 1, 22050, 16, 2205, wav::Loop{0, 1102, 2204}));
     }
 
-    bool Playing(int32_t slot) const { return manager.voices[slot]->playing; }
+    bool Playing(int32_t slot) const { return manager_.voices[slot]->playing; }
 
     // Runs the frame step until `slot` is free or `limit` has passed; returns the time it took.
     Clock::duration WaitUntilFree(int32_t slot, Clock::duration limit)
@@ -56,26 +56,26 @@ protected:
         const Clock::time_point start = Clock::now();
         while (Playing(slot) && Clock::now() - start < limit) {
             std::this_thread::sleep_for(2ms);
-            manager.ClearFinishedVoices();
+            manager_.ClearFinishedVoices();
         }
         return Clock::now() - start;
     }
 
-    TempDir directory;
-    SoundManager manager;
+    TemporaryDirectory directory_;
+    SoundManager manager_;
 };
 
 TEST_F(SoundManagerTest, StartsWithThirtyTwoFreeSlotsAndAnEngine)
 {
-    EXPECT_TRUE(manager.xaudio2);
-    EXPECT_NE(manager.masteringVoice, nullptr);
-    ASSERT_EQ(manager.voices.size(), 32u);
-    for (const auto& slot : manager.voices) {
+    EXPECT_TRUE(manager_.xaudio2);
+    EXPECT_NE(manager_.masteringVoice, nullptr);
+    ASSERT_EQ(manager_.voices.size(), 32u);
+    for (const auto& slot : manager_.voices) {
         EXPECT_FALSE(slot->playing);
         EXPECT_EQ(slot->sourceVoice, nullptr);
     }
-    EXPECT_EQ(manager.soundCount, 0);
-    EXPECT_EQ(manager.nextVoice, 0);
+    EXPECT_EQ(manager_.soundCount, 0);
+    EXPECT_EQ(manager_.nextVoice, 0);
 }
 
 TEST_F(SoundManagerTest, IdsFollowLoadOrderEvenForFilesThatFail)
@@ -84,22 +84,22 @@ TEST_F(SoundManagerTest, IdsFollowLoadOrderEvenForFilesThatFail)
         const std::string name = "sound" + std::to_string(i) + ".wav";
         const int32_t id = i % 3 == 1 ? LoadPath(name) : LoadOneShot(name, 20);  // every third file is missing
         EXPECT_EQ(id, i);
-        EXPECT_EQ(manager.sounds[i]->waveInfo.audioBytes == 0, i % 3 == 1);
+        EXPECT_EQ(manager_.sounds[i]->waveInfo.audioBytes == 0, i % 3 == 1);
     }
-    EXPECT_EQ(manager.soundCount, 9);
-    EXPECT_EQ(manager.sounds.size(), 9u);
+    EXPECT_EQ(manager_.soundCount, 9);
+    EXPECT_EQ(manager_.sounds.size(), 9u);
 }
 
 TEST_F(SoundManagerTest, PlayOfAnUnknownIdReturnsMinusOneAndChangesNothing)
 {
     LoadOneShot("one.wav", 50);
-    manager.nextVoice = 4;
+    manager_.nextVoice = 4;
 
-    EXPECT_EQ(manager.Play(1), -1);
-    EXPECT_EQ(manager.Play(0xFFFFFFFFu), -1);
+    EXPECT_EQ(manager_.Play(1), -1);
+    EXPECT_EQ(manager_.Play(0xFFFFFFFFu), -1);
 
-    EXPECT_EQ(manager.nextVoice, 4);
-    for (const auto& slot : manager.voices) {
+    EXPECT_EQ(manager_.nextVoice, 4);
+    for (const auto& slot : manager_.voices) {
         EXPECT_FALSE(slot->playing);
         EXPECT_EQ(slot->sourceVoice, nullptr);
     }
@@ -115,99 +115,99 @@ TEST_F(SoundManagerTest, ASoundThatCannotStartReturnsItsSlotAndLeavesItFree)
                                                             wav::Chunk("data", wav::Bytes(64, 0x5A))})));
     const int32_t badLoop = Load("bad-loop.wav", wav::WaveFile(kPcm, 1, 22050, 16, 100, wav::Loop{0, 50, 500}));
     const int32_t good = LoadOneShot("good.wav", 50);
-    manager.nextVoice = 7;
+    manager_.nextVoice = 7;
 
     for (int32_t id : {missing, wma, badLoop}) {
-        EXPECT_EQ(manager.Play(id), 7) << "sound " << id;
+        EXPECT_EQ(manager_.Play(id), 7) << "sound " << id;
         EXPECT_FALSE(Playing(7));
-        EXPECT_EQ(manager.nextVoice, 7);
+        EXPECT_EQ(manager_.nextVoice, 7);
     }
-    EXPECT_EQ(manager.Play(good), 7);
+    EXPECT_EQ(manager_.Play(good), 7);
     EXPECT_TRUE(Playing(7));
-    EXPECT_EQ(manager.nextVoice, 8);
+    EXPECT_EQ(manager_.nextVoice, 8);
 }
 
 TEST_F(SoundManagerTest, SlotsAreTakenInTurnUntilAllThirtyTwoAreBusy)
 {
     const int32_t loop = LoadLoop("loop.wav");
-    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(manager.Play(loop), i);
-    EXPECT_EQ(manager.nextVoice, 0);  // wrapped from 31
+    for (int32_t i = 0; i < 32; ++i) EXPECT_EQ(manager_.Play(loop), i);
+    EXPECT_EQ(manager_.nextVoice, 0);  // wrapped from 31
 
-    EXPECT_EQ(manager.Play(loop), -1);
+    EXPECT_EQ(manager_.Play(loop), -1);
     for (int32_t i = 0; i < 32; ++i) EXPECT_TRUE(Playing(i)) << "slot " << i;
 
     // With slots 5 to 31 busy, the search goes on from slot 0.
-    manager.Stop(2);
-    manager.nextVoice = 5;
-    EXPECT_EQ(manager.Play(loop), 2);
-    EXPECT_EQ(manager.nextVoice, 3);
+    manager_.Stop(2);
+    manager_.nextVoice = 5;
+    EXPECT_EQ(manager_.Play(loop), 2);
+    EXPECT_EQ(manager_.nextVoice, 3);
 
     // A stop does not move the search: it still starts at nextVoice.
-    manager.Stop(20);
-    manager.Stop(1);
-    EXPECT_EQ(manager.Play(loop), 20);
-    EXPECT_EQ(manager.Play(loop), 1);
+    manager_.Stop(20);
+    manager_.Stop(1);
+    EXPECT_EQ(manager_.Play(loop), 20);
+    EXPECT_EQ(manager_.Play(loop), 1);
 }
 
 TEST_F(SoundManagerTest, StopIgnoresSlotsOutsideTheRangeAndStopsWhateverHoldsTheSlot)
 {
     const int32_t loop = LoadLoop("loop.wav");
     const int32_t other = LoadLoop("other.wav");
-    const int32_t slot = manager.Play(loop);
+    const int32_t slot = manager_.Play(loop);
     ASSERT_EQ(slot, 0);
 
-    manager.Stop(-1);
-    manager.Stop(32);
+    manager_.Stop(-1);
+    manager_.Stop(32);
     EXPECT_TRUE(Playing(0));
 
-    manager.Stop(slot);
+    manager_.Stop(slot);
     EXPECT_FALSE(Playing(0));
-    EXPECT_NE(manager.voices[0]->sourceVoice, nullptr);  // kept until the slot is taken again
+    EXPECT_NE(manager_.voices[0]->sourceVoice, nullptr);  // kept until the slot is taken again
 
     // The slot number of a stopped sound may by now belong to another one.
-    manager.nextVoice = 0;
-    ASSERT_EQ(manager.Play(other), 0);
-    manager.Stop(slot);
+    manager_.nextVoice = 0;
+    ASSERT_EQ(manager_.Play(other), 0);
+    manager_.Stop(slot);
     EXPECT_FALSE(Playing(0));
 }
 
 TEST_F(SoundManagerTest, AOneShotSoundFreesItsSlotThroughTheFrameStepWhenItEnds)
 {
     const int32_t shot = LoadOneShot("shot.wav", 300);
-    const int32_t slot = manager.Play(shot);
+    const int32_t slot = manager_.Play(shot);
     ASSERT_EQ(slot, 0);
 
-    manager.ClearFinishedVoices();
+    manager_.ClearFinishedVoices();
     EXPECT_TRUE(Playing(slot));
 
     const Clock::duration took = WaitUntilFree(slot, 300ms + 2s);
     EXPECT_FALSE(Playing(slot));
     EXPECT_GE(took, 100ms) << "the sound ended long before its samples could have been played";
-    EXPECT_NE(manager.voices[slot]->sourceVoice, nullptr);
+    EXPECT_NE(manager_.voices[slot]->sourceVoice, nullptr);
 }
 
 TEST_F(SoundManagerTest, ALoopingSoundNeverFinishes)
 {
-    const int32_t slot = manager.Play(LoadLoop("loop.wav"));
+    const int32_t slot = manager_.Play(LoadLoop("loop.wav"));
     ASSERT_EQ(slot, 0);
 
     WaitUntilFree(slot, 500ms);  // five times the file's length
 
     EXPECT_TRUE(Playing(slot));
-    manager.Stop(slot);
+    manager_.Stop(slot);
     EXPECT_FALSE(Playing(slot));
 }
 
 TEST_F(SoundManagerTest, TheThirtyThirdPlayReusesSlotZeroOnceItsSoundHasEnded)
 {
     const int32_t shot = LoadOneShot("shot.wav", 30);
-    for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(manager.Play(shot), i);
+    for (int32_t i = 0; i < 32; ++i) ASSERT_EQ(manager_.Play(shot), i);
     WaitUntilFree(0, 2s);
     ASSERT_FALSE(Playing(0));
 
-    EXPECT_EQ(manager.Play(shot), 0);
+    EXPECT_EQ(manager_.Play(shot), 0);
     EXPECT_TRUE(Playing(0));
-    EXPECT_EQ(manager.nextVoice, 1);
+    EXPECT_EQ(manager_.nextVoice, 1);
 }
 
 struct Layout {
@@ -227,7 +227,7 @@ TEST_P(SoundLayoutTest, PlaysToItsEnd)
     const int32_t id = Load("sound.wav", wav::WaveFile(layout.tag, layout.channels, layout.sampleRate,
                                                        layout.bitsPerSample, frames));
 
-    const int32_t slot = manager.Play(id);
+    const int32_t slot = manager_.Play(id);
     ASSERT_EQ(slot, 0);
     EXPECT_TRUE(Playing(slot));
     WaitUntilFree(slot, 100ms + 2s);
@@ -245,11 +245,11 @@ INSTANTIATE_TEST_SUITE_P(Formats, SoundLayoutTest,
 
 TEST(SoundManagerWithoutEngine, PlaysNothingAndKeepsItsSlotsFree)
 {
-    TempDir directory;
-    wav::WriteFile(directory / "shot.wav", wav::WaveFile(kPcm, 1, 22050, 16, 1000));
+    TemporaryDirectory directory;
+    wav::WriteFile(directory.Path() / "shot.wav", wav::WaveFile(kPcm, 1, 22050, 16, 1000));
     SoundManager manager;
     int32_t id = -1;
-    ASSERT_TRUE(manager.LoadSound((directory / "shot.wav").wstring().c_str(), &id));
+    ASSERT_TRUE(manager.LoadSound((directory.Path() / "shot.wav").wstring().c_str(), &id));
 
     EXPECT_EQ(manager.Play(id), 0);
     EXPECT_FALSE(manager.voices[0]->playing);

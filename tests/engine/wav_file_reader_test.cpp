@@ -1,6 +1,6 @@
-#include "engine/wav_file_reader.h"
+#include "engine/WAVFileReader.h"
 
-#include "support/temp_dir.h"
+#include "support/temporary_directory.h"
 #include "support/wav_builder.h"
 
 #include <gtest/gtest.h>
@@ -101,7 +101,8 @@ std::vector<ParseCase> ParseCases()
                               Chunk("data", wav::Samples(kFloat, 1, 32, 10))})),
          S_OK, {0xFFFE, 1, 32, 68, 40}},
         {"OddChunkBeforeDataIsPadded",
-         Riff("WAVE", Concat({Chunk("fmt ", PcmFormat()), Chunk("LIST", {'a', 'b', 'c'}), Chunk("data", SomeSamples())})),
+         Riff("WAVE",
+              Concat({Chunk("fmt ", PcmFormat()), Chunk("LIST", {'a', 'b', 'c'}), Chunk("data", SomeSamples())})),
          S_OK, {kPcm, 1, 16, 56, 200}},
         {"ChunksBeforeRiffAreSkipped", Concat({Chunk("JUNK", {1, 2, 3, 4, 5}), monoFile}), S_OK,
          {kPcm, 1, 16, 58, 200}},
@@ -169,7 +170,8 @@ std::vector<ParseCase> ParseCases()
          kPastEnd},
         {"EmptyData", Riff("WAVE", Concat({Chunk("fmt ", PcmFormat()), Chunk("data", {})})), kNoData},
         {"HugeChunkEndsTheWalk",
-         Riff("WAVE", Concat({Chunk("fmt ", PcmFormat()), Chunk("junk", {}, 0xFFFFFFFFu), Chunk("data", SomeSamples())})),
+         Riff("WAVE",
+              Concat({Chunk("fmt ", PcmFormat()), Chunk("junk", {}, 0xFFFFFFFFu), Chunk("data", SomeSamples())})),
          kNoData},
         {"SmplPastEnd",
          Riff("WAVE", Concat({Chunk("fmt ", PcmFormat()), Chunk("data", SomeSamples()),
@@ -238,54 +240,56 @@ INSTANTIATE_TEST_SUITE_P(Fixtures, ParseWAVDataTest, testing::ValuesIn(ParseCase
 
 class LoadWAVAudioFromFileTest : public testing::Test {
 protected:
-    std::wstring PathOf(const std::string& name) const { return (directory / name).wstring(); }
+    std::wstring PathOf(const std::string& name) const { return (directory_.Path() / name).wstring(); }
 
-    TempDir directory;
-    std::unique_ptr<uint8_t[]> bytes;
-    WaveInfo info{};
+    TemporaryDirectory directory_;
+    std::unique_ptr<uint8_t[]> bytes_;
+    WaveInfo info_{};
 };
 
 TEST_F(LoadWAVAudioFromFileTest, ReadsTheWholeFileAndPointsIntoIt)
 {
     const Bytes file = wav::WaveFile(kPcm, 2, 44100, 16, 500, wav::Loop{0, 100, 299});
-    wav::WriteFile(directory / "music.wav", file);
+    wav::WriteFile(directory_.Path() / "music.wav", file);
 
-    ASSERT_EQ(LoadWAVAudioFromFile(PathOf("music.wav").c_str(), bytes, info), S_OK);
+    ASSERT_EQ(LoadWAVAudioFromFile(PathOf("music.wav").c_str(), bytes_, info_), S_OK);
 
-    ASSERT_TRUE(bytes);
-    EXPECT_EQ(std::memcmp(bytes.get(), file.data(), file.size()), 0);
-    EXPECT_EQ(reinterpret_cast<const uint8_t*>(info.format), bytes.get() + 20);
-    EXPECT_EQ(info.audioData, bytes.get() + 44);
-    EXPECT_EQ(info.audioBytes, 2000u);
-    EXPECT_EQ(info.loopStart, 100u);
-    EXPECT_EQ(info.loopLength, 200u);
+    ASSERT_TRUE(bytes_);
+    EXPECT_EQ(std::memcmp(bytes_.get(), file.data(), file.size()), 0);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(info_.format), bytes_.get() + 20);
+    EXPECT_EQ(info_.audioData, bytes_.get() + 44);
+    EXPECT_EQ(info_.audioBytes, 2000u);
+    EXPECT_EQ(info_.loopStart, 100u);
+    EXPECT_EQ(info_.loopLength, 200u);
 }
 
 TEST_F(LoadWAVAudioFromFileTest, ReportsFilesItCannotUse)
 {
-    wav::WriteFile(directory / "short.wav", Bytes(33, 0));
-    std::filesystem::create_directory(directory / "folder.wav");
-    wav::WriteFile(directory / "text.wav", Bytes(100, 'x'));
+    wav::WriteFile(directory_.Path() / "short.wav", Bytes(33, 0));
+    std::filesystem::create_directory(directory_.Path() / "folder.wav");
+    wav::WriteFile(directory_.Path() / "text.wav", Bytes(100, 'x'));
 
-    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("missing.wav").c_str(), bytes, info), HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
-    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("short.wav").c_str(), bytes, info), E_FAIL);
-    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("text.wav").c_str(), bytes, info), E_FAIL);
-    EXPECT_TRUE(FAILED(LoadWAVAudioFromFile(PathOf("folder.wav").c_str(), bytes, info)));
-    EXPECT_EQ(LoadWAVAudioFromFile(nullptr, bytes, info), E_INVALIDARG);
-    EXPECT_EQ(info.audioBytes, 0u);
+    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("missing.wav").c_str(), bytes_, info_),
+              HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
+    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("short.wav").c_str(), bytes_, info_), E_FAIL);
+    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("text.wav").c_str(), bytes_, info_), E_FAIL);
+    EXPECT_EQ(LoadWAVAudioFromFile(PathOf("folder.wav").c_str(), bytes_, info_),
+              HRESULT_FROM_WIN32(ERROR_ACCESS_DENIED));
+    EXPECT_EQ(LoadWAVAudioFromFile(nullptr, bytes_, info_), E_INVALIDARG);
+    EXPECT_EQ(info_.audioBytes, 0u);
 }
 
 TEST_F(LoadWAVAudioFromFileTest, ReadWAVFileDataReplacesThePreviousBytes)
 {
-    wav::WriteFile(directory / "a.wav", Bytes(40, 'a'));
-    wav::WriteFile(directory / "b.wav", Bytes(50, 'b'));
+    wav::WriteFile(directory_.Path() / "a.wav", Bytes(40, 'a'));
+    wav::WriteFile(directory_.Path() / "b.wav", Bytes(50, 'b'));
     uint32_t size = 0;
 
-    ASSERT_EQ(ReadWAVFileData(PathOf("a.wav").c_str(), bytes, &size), S_OK);
+    ASSERT_EQ(ReadWAVFileData(PathOf("a.wav").c_str(), bytes_, &size), S_OK);
     EXPECT_EQ(size, 40u);
-    ASSERT_EQ(ReadWAVFileData(PathOf("b.wav").c_str(), bytes, &size), S_OK);
+    ASSERT_EQ(ReadWAVFileData(PathOf("b.wav").c_str(), bytes_, &size), S_OK);
     EXPECT_EQ(size, 50u);
-    EXPECT_EQ(bytes[49], 'b');
+    EXPECT_EQ(bytes_[49], 'b');
 }
 
 }  // namespace

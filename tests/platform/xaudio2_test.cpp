@@ -41,20 +41,20 @@ WAVEFORMATEXTENSIBLE Extensible(DWORD subTag, WORD channels, DWORD sampleRate, W
     return format;
 }
 
-// An engine with its mastering voice, on SDL's dummy driver in the tests' environment.
+// An engine_ with its mastering voice, on SDL's dummy driver in the tests' environment.
 class XAudio2Test : public testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_EQ(XAudio2Create(engine.ReleaseAndGetAddressOf(), 0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
-        ASSERT_EQ(engine->CreateMasteringVoice(&master), S_OK);
+        ASSERT_EQ(XAudio2Create(engine_.ReleaseAndGetAddressOf(), 0, XAUDIO2_DEFAULT_PROCESSOR), S_OK);
+        ASSERT_EQ(engine_->CreateMasteringVoice(&master_), S_OK);
     }
 
     IXAudio2SourceVoice* MonoVoice()
     {
         const WAVEFORMATEX format = Linear(WAVE_FORMAT_PCM, 1, 22050, 16);
         IXAudio2SourceVoice* voice = nullptr;
-        EXPECT_EQ(engine->CreateSourceVoice(&voice, &format), S_OK);
+        EXPECT_EQ(engine_->CreateSourceVoice(&voice, &format), S_OK);
         return voice;
     }
 
@@ -84,9 +84,9 @@ protected:
         return true;
     }
 
-    ComPtr<IXAudio2> engine;
-    IXAudio2MasteringVoice* master = nullptr;
-    std::vector<int16_t> tenthOfASecond = std::vector<int16_t>(2205, 1000);  // 100 ms at 22050 Hz
+    ComPtr<IXAudio2> engine_;
+    IXAudio2MasteringVoice* master_ = nullptr;
+    std::vector<int16_t> tenthOfASecond_ = std::vector<int16_t>(2205, 1000);  // 100 ms at 22050 Hz
 };
 
 TEST(XAudio2Library, IsFoundByNameAndHandsOutAReferenceCountedEngine)
@@ -191,7 +191,7 @@ TEST_P(SourceFormatTest, IsAcceptedOrRefused)
     std::memcpy(block.get(), formatCase.format.data(), formatCase.format.size());
 
     IXAudio2SourceVoice* voice = nullptr;
-    EXPECT_EQ(engine->CreateSourceVoice(&voice, reinterpret_cast<const WAVEFORMATEX*>(block.get())),
+    EXPECT_EQ(engine_->CreateSourceVoice(&voice, reinterpret_cast<const WAVEFORMATEX*>(block.get())),
               formatCase.result);
     EXPECT_EQ(voice != nullptr, SUCCEEDED(formatCase.result));
     if (voice != nullptr) voice->DestroyVoice();
@@ -248,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(XAudio2Test, AStoppedVoiceKeepsItsBufferUntilFlushed)
 {
     IXAudio2SourceVoice* voice = MonoVoice();
-    const XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond);
+    const XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond_);
     ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
     ASSERT_EQ(voice->Start(), S_OK);
     ASSERT_EQ(voice->Stop(), S_OK);
@@ -263,7 +263,7 @@ TEST_F(XAudio2Test, AStoppedVoiceKeepsItsBufferUntilFlushed)
 TEST_F(XAudio2Test, AStartedVoicePlaysItsBufferToTheEnd)
 {
     IXAudio2SourceVoice* voice = MonoVoice();
-    const XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond);
+    const XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond_);
     ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
     ASSERT_EQ(voice->Start(0, XAUDIO2_COMMIT_NOW), S_OK);
 
@@ -274,7 +274,7 @@ TEST_F(XAudio2Test, AStartedVoicePlaysItsBufferToTheEnd)
 TEST_F(XAudio2Test, AnInfiniteLoopKeepsItsBufferQueued)
 {
     IXAudio2SourceVoice* voice = MonoVoice();
-    XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond);
+    XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond_);
     buffer.LoopBegin = 1000;
     buffer.LoopLength = 1000;
     buffer.LoopCount = XAUDIO2_LOOP_INFINITE;
@@ -284,14 +284,14 @@ TEST_F(XAudio2Test, AnInfiniteLoopKeepsItsBufferQueued)
     EXPECT_FALSE(WaitUntilDrained(voice, 400ms));
     XAUDIO2_VOICE_STATE state{};
     voice->GetState(&state, 0);
-    EXPECT_GT(state.SamplesPlayed, tenthOfASecond.size());
+    EXPECT_GT(state.SamplesPlayed, tenthOfASecond_.size());
     voice->DestroyVoice();
 }
 
 TEST_F(XAudio2Test, VolumeAndDetailsCarryOverToTheMixer)
 {
     IXAudio2SubmixVoice* submix = nullptr;
-    ASSERT_EQ(engine->CreateSubmixVoice(&submix, 2, 44100, 0, 0, nullptr, nullptr), S_OK);
+    ASSERT_EQ(engine_->CreateSubmixVoice(&submix, 2, 44100, 0, 0, nullptr, nullptr), S_OK);
     XAUDIO2_VOICE_DETAILS details{};
     submix->GetVoiceDetails(&details);
     EXPECT_EQ(details.InputChannels, 2u);
@@ -305,21 +305,21 @@ TEST_F(XAudio2Test, VolumeAndDetailsCarryOverToTheMixer)
     submix->DestroyVoice();
 
     IXAudio2SubmixVoice* refused = nullptr;
-    EXPECT_EQ(engine->CreateSubmixVoice(&refused, 0, 44100), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(engine->CreateSubmixVoice(&refused, 2, 500), XAUDIO2_E_INVALID_CALL);
-    EXPECT_EQ(engine->CreateSubmixVoice(&refused, 65, 44100), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(engine_->CreateSubmixVoice(&refused, 0, 44100), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(engine_->CreateSubmixVoice(&refused, 2, 500), XAUDIO2_E_INVALID_CALL);
+    EXPECT_EQ(engine_->CreateSubmixVoice(&refused, 65, 44100), XAUDIO2_E_INVALID_CALL);
 }
 
 TEST_F(XAudio2Test, ReleasingTheEngineTakesItsVoicesAlong)
 {
     IXAudio2SourceVoice* voice = MonoVoice();
-    const XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond);
+    const XAUDIO2_BUFFER buffer = Buffer(tenthOfASecond_);
     ASSERT_EQ(voice->SubmitSourceBuffer(&buffer), S_OK);
     ASSERT_EQ(voice->Start(), S_OK);
     IXAudio2SubmixVoice* submix = nullptr;
-    ASSERT_EQ(engine->CreateSubmixVoice(&submix, 1, 22050), S_OK);
+    ASSERT_EQ(engine_->CreateSubmixVoice(&submix, 1, 22050), S_OK);
 
-    EXPECT_EQ(engine.Reset(), 0u);  // the sanitizer build reports anything left behind
+    EXPECT_EQ(engine_.Reset(), 0u);  // the sanitizer build reports anything left behind
 }
 
 // Run in a child process, so that the driver is chosen afresh there.

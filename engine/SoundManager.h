@@ -2,7 +2,7 @@
 // load order; up to 32 play at once, each on a voice slot taken in turn.
 #pragma once
 
-#include "engine/wav_file_reader.h"
+#include "engine/WAVFileReader.h"
 
 #include <windows.h>
 #include <wrl/client.h>

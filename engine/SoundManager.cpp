@@ -1,4 +1,4 @@
-#include "engine/sound_manager.h"
+#include "engine/SoundManager.h"
 
 SoundManager::SoundManager()
 {

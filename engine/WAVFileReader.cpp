@@ -1,4 +1,4 @@
-#include "engine/wav_file_reader.h"
+#include "engine/WAVFileReader.h"
 
 #include <cstring>
 #include <new>
