@@ -49,6 +49,7 @@ struct Description {
     std::vector<CD3DX12_ROOT_PARAMETER1> parameters;
     std::vector<D3D12_STATIC_SAMPLER_DESC> samplers;
     D3D12_ROOT_SIGNATURE_FLAGS flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
+    UINT rawFlags = 0;   // when not 0, flags as a number the enumeration may not hold
 
     void AddTable(std::vector<CD3DX12_DESCRIPTOR_RANGE1> ranges, D3D12_SHADER_VISIBILITY visibility)
     {
@@ -69,6 +70,7 @@ struct Description {
         CD3DX12_VERSIONED_ROOT_SIGNATURE_DESC desc;
         desc.Init_1_1(static_cast<UINT>(parameters.size()), parameters.data(), static_cast<UINT>(samplers.size()),
                       samplers.data(), flags);
+        if (rawFlags != 0) std::memcpy(&desc.Desc_1_1.Flags, &rawFlags, sizeof rawFlags);
         return desc;
     }
 };
@@ -423,7 +425,7 @@ struct InvalidCase {
 std::vector<InvalidCase> InvalidCases()
 {
     return {
-        {"unknown flags", [](Description& d) { d.flags = static_cast<D3D12_ROOT_SIGNATURE_FLAGS>(0x1000); },
+        {"unknown flags", [](Description& d) { d.rawFlags = 0x1000; },
          "Flags 0x1000 holds unknown bits"},
         {"unknown parameter type",
          [](Description& d) {
@@ -559,7 +561,8 @@ TEST(RootSignatureBlob, BadCallsAreRefusedAndNamedOnStderr)
     EXPECT_EQ("D3D12SerializeVersionedRootSignature: pRootSignature is null", Text(errors.Get()));
 
     D3D12_VERSIONED_ROOT_SIGNATURE_DESC unknownVersion{};
-    unknownVersion.Version = static_cast<D3D_ROOT_SIGNATURE_VERSION>(7);
+    const UINT version = 7;
+    std::memcpy(&unknownVersion.Version, &version, sizeof version);
     EXPECT_EQ(E_INVALIDARG, D3D12SerializeVersionedRootSignature(&unknownVersion, &blob, &errors));
     EXPECT_NE(std::string::npos, Text(errors.Get()).find("Version 7"));
 
