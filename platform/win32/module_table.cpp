@@ -2,6 +2,8 @@
 
 #include "audio/xaudio2_library.h"
 
+#include <d3d12.h>
+
 namespace platform {
 namespace {
 
@@ -18,8 +20,14 @@ const ModuleExport kXAudio2Exports[] = {
     {"XAudio2CreateWithVersionInfo", Export(&audio::CreateEngineWithVersionInfo)},
 };
 
+const ModuleExport kD3D12Exports[] = {
+    {"D3D12SerializeRootSignature", Export(&D3D12SerializeRootSignature)},
+    {"D3D12SerializeVersionedRootSignature", Export(&D3D12SerializeVersionedRootSignature)},
+};
+
 const ModuleDefinition kModules[] = {
     {L"xaudio2_9.dll", kXAudio2Exports},
+    {L"d3d12.dll", kD3D12Exports},
 };
 
 }  // namespace
