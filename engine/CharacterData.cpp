@@ -12,10 +12,6 @@ constexpr float kDegreesToRadians = 0.017453292f;
 
 }  // namespace
 
-CharacterData::CharacterData() = default;
-
-CharacterData::~CharacterData() = default;
-
 HRESULT CharacterData::AddConstantBuffer(uint32_t size, const void* data)
 {
     // Slots grow five at a time.

@@ -15,9 +15,9 @@ class GraphicsPipeLineObjectBase;
 
 class CharacterData {
 public:
-    CharacterData();
-    // Subclasses (models, sprites) are deleted through this type.
-    virtual ~CharacterData();
+    CharacterData() = default;
+    // Subclasses (models, sprites) are deleted through this type. Releases every buffer.
+    virtual ~CharacterData() = default;
 
     CharacterData(const CharacterData&) = delete;
     CharacterData& operator=(const CharacterData&) = delete;
