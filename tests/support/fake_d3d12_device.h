@@ -1,11 +1,13 @@
 // A Direct3D 12 device for tests that only need resources to be created: it records every
 // CreateCommittedResource call, hands out resources that know their description, counts those
-// still alive, and can be told to fail. Every other method reports E_NOTIMPL or does nothing.
+// still alive, and can be told to fail. Buffers can be mapped: they hold zero-filled bytes of their
+// width on the CPU. Every other method reports E_NOTIMPL or does nothing.
 #pragma once
 
 #include <d3d12.h>
 
 #include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace testing_support {
@@ -49,15 +51,34 @@ private:
 
 class FakeResource final : public FakeObject<ID3D12Resource> {
 public:
-    FakeResource(const D3D12_RESOURCE_DESC& desc, std::atomic<int>& live) : m_desc(desc), m_live(live) { ++m_live; }
+    static constexpr UINT64 kMappableBytes = 64u << 20;
+
+    FakeResource(const D3D12_RESOURCE_DESC& desc, std::atomic<int>& live, const HRESULT& mapResult)
+        : m_desc(desc), m_live(live), m_mapResult(mapResult)
+    {
+        ++m_live;
+        // Room only for buffers of a plausible size; larger ones exist but cannot be mapped.
+        if (desc.Dimension == D3D12_RESOURCE_DIMENSION_BUFFER && desc.Width <= kMappableBytes)
+            m_bytes.resize(static_cast<size_t>(desc.Width));
+    }
 
     HRESULT STDMETHODCALLTYPE GetDevice(REFIID, void** device) override
     {
         if (device != nullptr) *device = nullptr;
         return E_NOTIMPL;
     }
-    HRESULT STDMETHODCALLTYPE Map(UINT, const D3D12_RANGE*, void**) override { return E_NOTIMPL; }
-    void STDMETHODCALLTYPE Unmap(UINT, const D3D12_RANGE*) override {}
+    HRESULT STDMETHODCALLTYPE Map(UINT subresource, const D3D12_RANGE*, void** data) override
+    {
+        if (data != nullptr) *data = nullptr;
+        if (m_desc.Dimension != D3D12_RESOURCE_DIMENSION_BUFFER) return E_NOTIMPL;
+        if (subresource != 0) return E_INVALIDARG;
+        if (m_desc.Width > kMappableBytes) return E_OUTOFMEMORY;
+        if (FAILED(m_mapResult)) return m_mapResult;
+        ++mapCount;
+        if (data != nullptr) *data = m_bytes.data();
+        return S_OK;
+    }
+    void STDMETHODCALLTYPE Unmap(UINT, const D3D12_RANGE*) override { ++unmapCount; }
     D3D12_RESOURCE_DESC STDMETHODCALLTYPE GetDesc() override { return m_desc; }
     D3D12_GPU_VIRTUAL_ADDRESS STDMETHODCALLTYPE GetGPUVirtualAddress() override { return 0; }
     HRESULT STDMETHODCALLTYPE WriteToSubresource(UINT, const D3D12_BOX*, const void*, UINT, UINT) override
@@ -77,8 +98,17 @@ private:
     ~FakeResource() override { --m_live; }
     void OnLastRelease() override { delete this; }
 
+public:
+    // A buffer's bytes as the CPU sees them through Map.
+    std::vector<uint8_t>& Bytes() { return m_bytes; }
+    int mapCount = 0;
+    int unmapCount = 0;
+
+private:
     D3D12_RESOURCE_DESC m_desc;
     std::atomic<int>& m_live;
+    const HRESULT& m_mapResult;
+    std::vector<uint8_t> m_bytes;
 };
 
 // What one CreateCommittedResource call asked for.
@@ -96,6 +126,8 @@ class FakeDevice final : public FakeObject<ID3D12Device> {
 public:
     std::vector<CommittedResourceRequest> requests;
     HRESULT failCreation = S_OK;  // a failure result here makes resource creation fail with it
+    HRESULT failMap = S_OK;       // a failure result here makes Map of its buffers fail with it
+    std::vector<FakeResource*> created;  // every resource handed out, in order (not owned)
     std::atomic<int> liveResources{0};
 
     HRESULT STDMETHODCALLTYPE CreateCommittedResource(const D3D12_HEAP_PROPERTIES* heap, D3D12_HEAP_FLAGS heapFlags,
@@ -107,7 +139,9 @@ public:
         if (resource == nullptr) return E_POINTER;
         *resource = nullptr;
         if (FAILED(failCreation)) return failCreation;
-        *resource = static_cast<ID3D12Resource*>(new FakeResource(*desc, liveResources));
+        auto* fake = new FakeResource(*desc, liveResources, failMap);
+        created.push_back(fake);
+        *resource = static_cast<ID3D12Resource*>(fake);
         return S_OK;
     }
 

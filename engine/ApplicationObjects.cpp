@@ -1,0 +1,99 @@
+// The application's live-object list operations, its constant-buffer factory and the play
+// camera's matrices.
+#include "engine/Application.h"
+
+#include <d3dx12.h>
+#include <DirectXMath.h>
+
+#include <cstring>
+
+#include "engine/CharacterData.h"
+#include "engine/GameObject.h"
+
+using namespace DirectX;
+
+namespace {
+
+// Maps a whole buffer, copies bytes to its start and unmaps. False when the buffer is absent or
+// cannot be mapped; nothing is written then.
+bool WriteToBuffer(ID3D12Resource* buffer, const void* bytes, size_t size)
+{
+    if (buffer == nullptr) return false;
+    void* mapped = nullptr;
+    if (FAILED(buffer->Map(0, nullptr, &mapped)) || mapped == nullptr) return false;
+    std::memcpy(mapped, bytes, size);
+    buffer->Unmap(0, nullptr);
+    return true;
+}
+
+bool WriteTransposed(ID3D12Resource* buffer, FXMMATRIX matrix)
+{
+    XMFLOAT4X4 transposed;
+    XMStoreFloat4x4(&transposed, XMMatrixTranspose(matrix));
+    return WriteToBuffer(buffer, &transposed, sizeof(transposed));
+}
+
+}  // namespace
+
+void Application::AddGameObject(GameObject* object)
+{
+    if (object == nullptr) return;
+    gameObjects.push_back(object);
+    object->Initialize();
+}
+
+void Application::RemoveGameObject(GameObject* object)
+{
+    if (object == nullptr) return;
+    object->Finalize();
+    gameObjects.remove(object);
+    // The caller frees the object next: it must not be admitted from the waiting list afterwards.
+    pendingGameObjects.remove(object);
+}
+
+HRESULT Application::CreateConstantBuffer(Microsoft::WRL::ComPtr<ID3D12Resource>& buffer, const void* data, UINT32 size)
+{
+    buffer.Reset();
+    if (!device) return E_POINTER;
+
+    // Constant buffers are placed on 256-byte boundaries; the rounding stays in 32 bits.
+    const UINT32 width = (size + 255u) & ~255u;
+    const CD3DX12_HEAP_PROPERTIES heap(D3D12_HEAP_TYPE_UPLOAD);
+    const CD3DX12_RESOURCE_DESC desc = CD3DX12_RESOURCE_DESC::Buffer(width);
+    const HRESULT hr = device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc,
+                                                       D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
+                                                       IID_PPV_ARGS(&buffer));
+    if (FAILED(hr)) {
+        buffer.Reset();
+        return hr;
+    }
+
+    if (data != nullptr) {
+        void* mapped = nullptr;
+        const HRESULT mappedResult = buffer->Map(0, nullptr, &mapped);
+        if (FAILED(mappedResult) || mapped == nullptr) {
+            // A buffer without its initial contents is not handed out.
+            buffer.Reset();
+            return FAILED(mappedResult) ? mappedResult : E_POINTER;
+        }
+        std::memcpy(mapped, data, size);
+        buffer->Unmap(0, nullptr);
+    }
+    return hr;
+}
+
+void Application::SetCameraMatrices(float fov, const XMFLOAT4* eye, const XMFLOAT4* target, const XMFLOAT4* up,
+                                    float width, float height, float nearZ, float farZ)
+{
+    if (mainCamera == nullptr) return;
+    ID3D12Resource* viewBuffer = mainCamera->GetConstantBuffer(0);
+    ID3D12Resource* projectionBuffer = mainCamera->GetConstantBuffer(1);
+    if (viewBuffer == nullptr || projectionBuffer == nullptr) return;
+
+    const XMVECTOR eyeVector = XMLoadFloat4(eye);
+    const XMMATRIX view = XMMatrixLookToLH(eyeVector, XMLoadFloat4(target) - eyeVector, XMLoadFloat4(up));
+    // fov is the half-angle: the vertical view is twice as wide.
+    const XMMATRIX projection = XMMatrixPerspectiveFovLH(fov * 2.0f, width / height, nearZ, farZ);
+    WriteTransposed(viewBuffer, view);
+    WriteTransposed(projectionBuffer, projection);
+}

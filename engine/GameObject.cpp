@@ -1,0 +1,56 @@
+#include "engine/GameObject.h"
+
+#include <vector>
+
+#include "engine/AbstractGameObjectDeleter.h"
+#include "engine/CharacterData.h"
+#include "engine/GameComponent.h"
+
+GameObject::GameObject(CharacterData* data) : characterData(data) {}
+
+GameObject::~GameObject()
+{
+    // Only an object that was never finalised still has components here (start-up stopped early).
+    // They are freed without Release: what they registered elsewhere may already be gone.
+    for (GameComponent* component : components) delete component;
+    components.clear();
+    delete characterData;
+}
+
+void GameObject::AddComponent(GameComponent* component)
+{
+    component->owner = this;
+    component->active = true;
+    component->Initialize();
+    components.push_back(component);
+}
+
+bool GameObject::Update()
+{
+    if (!active) return true;
+
+    std::vector<GameComponent*> ended;
+    for (GameComponent* component : components) {
+        if (component->active && !component->Update()) ended.push_back(component);
+    }
+    if (ended.empty()) return true;
+
+    for (GameComponent* component : ended) {
+        component->Release();
+        components.remove(component);
+        delete component;
+    }
+    return !components.empty();
+}
+
+void GameObject::Finalize()
+{
+    for (GameComponent* component : components) {
+        component->Release();
+        delete component;
+    }
+    components.clear();
+    if (deleter != nullptr) deleter->OnDelete(this);
+}
+
+void GameObject::Initialize() {}

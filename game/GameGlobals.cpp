@@ -1,0 +1,4 @@
+#include "game/GameGlobals.h"
+
+GameManager* g_gameManager = nullptr;
+LarkPlayer* g_player = nullptr;

@@ -1,0 +1,49 @@
+// The game's scene controller: owns the current screen's objects and the two system objects,
+// queues new objects for the frame loop, and keeps the camera map the renderers look cameras up in.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/GameObject.h"
+#include "engine/SceneController.h"
+#include "game/SceneObjectDeleter.h"
+
+class GameComponent;
+class GameManager;
+class TerrainComponent;
+
+class KestrelScene : public SceneController {
+public:
+    KestrelScene();
+
+    // Builds a screen: 1 start-up loading (continues into 2), 2 title, 3 play, 4 game over, 5 result.
+    HRESULT ChangeState(int32_t newState) override;
+    // Runs the start-up loading; on success the requested state follows the state it reached.
+    HRESULT Initialize() override;
+    ~KestrelScene() override;
+    // Takes ownership and queues the object for the application's live list.
+    void AddGameObject(GameObject* object) override;
+    // Gives up ownership of a finalised object without freeing it; unknown objects are ignored.
+    void RemoveGameObject(GameObject* object) override;
+
+    // The component registered under name, or null. An unknown name is entered with no component.
+    GameComponent* GetCamera(const std::wstring& name);
+    // Drops the registration of component; a component that is not registered changes nothing.
+    void RemoveCamera(GameComponent* component);
+
+    std::unique_ptr<GameObject> keyBindObject;
+    std::unique_ptr<GameObject> gameManagerObject;
+    GameManager* gameManager = nullptr;
+    GameComponent* keyBind = nullptr;
+    std::unordered_map<std::wstring, GameComponent*> cameras;
+    std::vector<TerrainComponent*> terrains;
+    std::list<std::unique_ptr<GameObject>> objects;
+    std::unique_ptr<SceneObjectDeleter> deleter;
+};
