@@ -3,7 +3,13 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/install-deps.sh run
-cmake -S . -B build -G Ninja -DLARKDASH_TESTS=OFF -DLARKDASH_BENCH=OFF >/dev/null
+# A fresh build tree leaves the tests out (their packages may be missing); one that ./test.sh
+# configured keeps its settings.
+if [ -f build/CMakeCache.txt ]; then
+  cmake -S . -B build >/dev/null
+else
+  cmake -S . -B build -G Ninja -DLARKDASH_TESTS=OFF -DLARKDASH_BENCH=OFF >/dev/null
+fi
 cmake --build build --target larkdash shaders
 cd build
 if [ -n "${DISPLAY:-}" ] || [ -n "${WAYLAND_DISPLAY:-}" ]; then
