@@ -14,7 +14,6 @@
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -123,6 +122,66 @@ std::string Hex(UINT value)
     return text;
 }
 
+struct GlslangRequest {
+    const char* text;
+    int length;
+    const char* sourceName;
+    const char* preamble;
+    const char* entryPoint;
+    EShLanguage stage;
+    ShaderStage ourStage;
+    glslang::TShader::Includer* includer;   // null: #include is refused
+};
+
+// One shader through glslang's front end, linker, I/O mapper and SPIR-V back end, with the options
+// hlsl_compiler.h lists; false when any step fails, with their messages in `log`.
+bool CompileWithGlslang(const GlslangRequest& request, std::string& log, std::vector<unsigned int>& spirv)
+{
+    const EShLanguage stage = request.stage;
+    const ShaderStage ourStage = request.ourStage;
+    const char* strings[] = {request.text};
+    const int lengths[] = {request.length};
+    const char* names[] = {request.sourceName};
+    glslang::TShader shader(stage);
+    shader.setStringsWithLengthsAndNames(strings, lengths, names, 1);
+    shader.setPreamble(request.preamble);
+    shader.setEntryPoint("main");
+    shader.setSourceEntryPoint(request.entryPoint);
+    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
+    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setHlslIoMapping(true);
+    shader.setAutoMapLocations(true);
+    shader.setShiftBinding(glslang::EResUbo, RegisterBinding(ourStage, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, 0));
+    shader.setShiftBinding(glslang::EResTexture, RegisterBinding(ourStage, D3D12_DESCRIPTOR_RANGE_TYPE_SRV, 0));
+    shader.setShiftBinding(glslang::EResSampler, RegisterBinding(ourStage, D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER, 0));
+
+    const auto messages =
+        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
+    glslang::TShader::ForbidIncluder noIncludes;
+    glslang::TShader::Includer* includes = request.includer != nullptr ? request.includer : &noIncludes;
+
+    const bool parsed = shader.parse(GetDefaultResources(), 100, false, messages, *includes);
+    log += shader.getInfoLog();
+    glslang::TProgram program;
+    bool built = parsed;
+    if (built) {
+        program.addShader(&shader);
+        built = program.link(messages) && program.mapIO();
+        log += program.getInfoLog();
+    }
+    if (built) {
+        spv::SpvBuildLogger logger;
+        glslang::SpvOptions options;
+        options.disableOptimizer = false;   // HLSL needs the legalisation passes
+        glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &logger, &options);
+        log += logger.getAllMessages();
+        built = !spirv.empty();
+    }
+    return built;
+}
+
 HRESULT Refuse(HRESULT result, const std::string& message, ID3DBlob** errors)
 {
     std::fprintf(stderr, "d3dcompiler: D3DCompile: %s\n", message.c_str());
@@ -176,54 +235,17 @@ HRESULT WINAPI D3DCompile(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCSTR pSourceNa
 
     InitializeGlslangOnce();
     const std::string sourceName = pSourceName != nullptr ? pSourceName : "source";
-    const char* strings[] = {pSrcData != nullptr ? static_cast<const char*>(pSrcData) : ""};
-    const int lengths[] = {static_cast<int>(SrcDataSize)};
-    const char* names[] = {sourceName.c_str()};
+    const char* text = pSrcData != nullptr ? static_cast<const char*>(pSrcData) : "";
+    // Sources are often passed with their terminating NUL counted (sizeof a string literal); the
+    // Windows compiler ignores it and so must we, as glslang would read it as a stray token.
+    while (SrcDataSize > 0 && text[SrcDataSize - 1] == '\0') --SrcDataSize;
 
-    glslang::TShader shader(stage);
-    shader.setStringsWithLengthsAndNames(strings, lengths, names, 1);
-    shader.setPreamble(preamble.c_str());
-    shader.setEntryPoint("main");
-    shader.setSourceEntryPoint(pEntrypoint);
-    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientVulkan, 100);
-    shader.setEnvClient(glslang::EShClientVulkan, glslang::EShTargetVulkan_1_0);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setHlslIoMapping(true);
-    shader.setAutoMapLocations(true);
-    shader.setShiftBinding(glslang::EResUbo, RegisterBinding(ourStage, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, 0));
-    shader.setShiftBinding(glslang::EResTexture, RegisterBinding(ourStage, D3D12_DESCRIPTOR_RANGE_TYPE_SRV, 0));
-    shader.setShiftBinding(glslang::EResSampler, RegisterBinding(ourStage, D3D12_DESCRIPTOR_RANGE_TYPE_SAMPLER, 0));
-
-    const auto messages =
-        static_cast<EShMessages>(EShMsgSpvRules | EShMsgVulkanRules | EShMsgReadHlsl | EShMsgHlslOffsets);
-    std::unique_ptr<IncludeBridge> includer;
-    glslang::TShader::ForbidIncluder noIncludes;
-    glslang::TShader::Includer* includes = &noIncludes;
-    if (pInclude != nullptr) {
-        includer = std::make_unique<IncludeBridge>(pInclude, sourceName);
-        includes = includer.get();
-    }
-
+    IncludeBridge includer(pInclude, sourceName);
     std::string log;
-    const bool parsed = shader.parse(GetDefaultResources(), 100, false, messages, *includes);
-    log += shader.getInfoLog();
-    glslang::TProgram program;
-    bool built = parsed;
-    if (built) {
-        program.addShader(&shader);
-        built = program.link(messages) && program.mapIO();
-        log += program.getInfoLog();
-    }
     std::vector<unsigned int> spirv;
-    if (built) {
-        spv::SpvBuildLogger logger;
-        glslang::SpvOptions options;
-        options.disableOptimizer = false;   // HLSL needs the legalisation passes
-        glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &logger, &options);
-        log += logger.getAllMessages();
-        built = !spirv.empty();
-    }
+    bool built = CompileWithGlslang({text, static_cast<int>(SrcDataSize), sourceName.c_str(), preamble.c_str(),
+                                     pEntrypoint, stage, ourStage, pInclude != nullptr ? &includer : nullptr},
+                                    log, spirv);
     if (built && (Flags1 & D3DCOMPILE_WARNINGS_ARE_ERRORS) && log.find("WARNING") != std::string::npos) built = false;
 
     if (ppErrorMsgs != nullptr && !log.empty()) CreateTextBlob(log, ppErrorMsgs);

@@ -440,6 +440,14 @@ TEST(HlslCompiler, ThreadsCompileAtTheSameTime)
     }
 }
 
+TEST(HlslCompiler, ATerminatingNulCountedInTheSizeIsIgnored)
+{
+    static const char source[] = "float4 main() : SV_Target { return float4(1, 0, 0, 1); }";
+    const Compiled withNul = Compile(std::string(source, sizeof source), "ps_5_0");
+    ASSERT_EQ(S_OK, withNul.result) << withNul.log;
+    EXPECT_EQ(Compile(source, "ps_5_0").words, withNul.words);
+}
+
 TEST(HlslCompiler, CreateBlobGivesZeroedBytes)
 {
     ComPtr<ID3DBlob> blob;
