@@ -200,7 +200,7 @@ def wait_pose(f, n):
     return {
         "Spine": [(X, 2.0 * (1 - math.cos(2 * p)) / 2)],
         "Head": [(Z, 5.0 * s1), (X, -2.5 * s2)],
-        "Crest": [(X, -8.0 * math.sin(2 * p + 0.6)), (Z, 4.0 * s1)],
+        "Crest": [(X, -8.0 * (math.sin(2 * p + 0.6) - math.sin(0.6))), (Z, 4.0 * s1)],
         "Tail": [(Y, 12.0 * math.sin(2 * p)), (X, -6.0 * (1 - math.cos(4 * p)) / 2)],
         "UpperArm_R": [(Z, 5.0 * (1 - math.cos(2 * p)) / 2)],
         "UpperArm_L": [(Z, -5.0 * (1 - math.cos(2 * p)) / 2)],
