@@ -13,13 +13,11 @@ Conventions of every exported file (the engine's axis system, so no reader has t
 Blender must run with PYTHONHASHSEED=0: the exporter derives object ids and orders from hash().
 """
 import datetime
-import math
 import os
 import sys
 import types
 
 import bpy
-from mathutils import Vector
 
 import io_scene_fbx.export_fbx_bin as fbx_bin
 import io_scene_fbx.fbx_utils as fbx_utils
@@ -79,13 +77,6 @@ def reset_scene():
     scene.frame_start = 0
     scene.frame_end = 0
     return scene
-
-
-def signed_volume(vertices, triangles):
-    total = 0.0
-    for a, b, c in triangles:
-        total += Vector(vertices[a]).dot(Vector(vertices[b]).cross(Vector(vertices[c])))
-    return total / 6.0
 
 
 def make_material(name, texture_path, roughness=0.6, specular=0.3, colour=(1.0, 1.0, 1.0)):

@@ -123,15 +123,10 @@ def build_terrain(resources):
         for x in range(X_MIN, X_MAX):
             corners = [(x, z), (x + 1, z), (x + 1, z + 1), (x, z + 1)]
             hs = [heights[c] for c in corners]
-            slope = max(hs) - min(hs)
-            mean = sum(hs) / 4.0
-            material = ROCK if slope > 0.9 else SAND if mean < -4.6 else GRASS
+            material = SAND if sum(hs) / 4.0 < -4.6 else GRASS     # sand on the basin's floor
             points = [(cx, heights[(cx, cz)], cz) for cx, cz in corners]
             index = [mesh.vertex(p, key=(material, p[0], p[2])) for p in points]
-            if material == ROCK:
-                uv = [((p[0] + p[2]) / 4.0, p[1] / 4.0 + p[2] / 8.0) for p in points]
-            else:
-                uv = [(p[0] / 4.0, p[2] / 4.0) for p in points]
+            uv = [(p[0] / 4.0, p[2] / 4.0) for p in points]
             # split along the diagonal that keeps the surface closer to the corners' mean
             if abs(hs[0] - hs[2]) <= abs(hs[1] - hs[3]):
                 mesh.triangle(index[0], index[1], index[2], (uv[0], uv[1], uv[2]), material, True, up)
