@@ -557,6 +557,91 @@ TEST_P(ClipFile, OneStackFromZeroOverTheModelsSkeletonInPlace)
 
 INSTANTIATE_TEST_SUITE_P(Resources, ClipFile, testing::ValuesIn(kClips));
 
+// The clip's node transforms at a whole frame (every frame carries a key).
+std::map<std::string, aiMatrix4x4> PoseAt(const aiScene* clip, double frame)
+{
+    const aiAnimation* animation = clip->mAnimations[0];
+    std::map<std::string, const aiNodeAnim*> channels;
+    for (unsigned i = 0; i < animation->mNumChannels; ++i) channels[animation->mChannels[i]->mNodeName.C_Str()] = animation->mChannels[i];
+    auto keyAt = [frame](const auto* keys, unsigned count) {
+        unsigned best = 0;
+        for (unsigned k = 0; k < count; ++k)
+            if (std::fabs(keys[k].mTime - frame) < std::fabs(keys[best].mTime - frame)) best = k;
+        return keys[best].mValue;
+    };
+    std::map<std::string, aiMatrix4x4> globals;
+    for (const aiNode* node : AllNodes(clip)) {
+        aiMatrix4x4 local = node->mTransformation;
+        if (const auto it = channels.find(node->mName.C_Str()); it != channels.end()) {
+            const aiNodeAnim* c = it->second;
+            local = aiMatrix4x4(keyAt(c->mScalingKeys, c->mNumScalingKeys), keyAt(c->mRotationKeys, c->mNumRotationKeys),
+                                keyAt(c->mPositionKeys, c->mNumPositionKeys));
+        }
+        const auto parent = node->mParent ? globals.find(node->mParent->mName.C_Str()) : globals.end();
+        globals[node->mName.C_Str()] = parent == globals.end() ? local : parent->second * local;
+    }
+    return globals;
+}
+
+// Skinned through every frame of every clip, the character stays whole (no stretched or flung
+// vertices) and on its feet: the lowest point stays at the ground, except in the jump, where the
+// game lifts the whole model.
+TEST(LarkPoses, EveryClipFrameKeepsTheCharacterWholeAndGrounded)
+{
+    Assimp::Importer modelImporter;
+    const aiScene* model = Import(modelImporter, "Resources/fbx/lark.fbx");
+    ASSERT_NE(model, nullptr);
+    const aiMesh* mesh = model->mMeshes[0];
+    ASSERT_TRUE(mesh->HasBones());
+    const Bounds rest = SceneBounds(model);
+
+    for (const ClipCase& c : kClips) {
+        SCOPED_TRACE(c.file);
+        Assimp::Importer clipImporter;
+        const aiScene* clip = Import(clipImporter, c.file);
+        ASSERT_NE(clip, nullptr);
+        ASSERT_EQ(clip->mNumAnimations, 1u);
+        float highestFeet = -1e30f;
+        for (unsigned frame = 0; frame < c.frames; ++frame) {
+            const std::map<std::string, aiMatrix4x4> pose = PoseAt(clip, frame);
+            std::vector<aiVector3D> skinned(mesh->mNumVertices, aiVector3D(0, 0, 0));
+            for (unsigned b = 0; b < mesh->mNumBones; ++b) {
+                const aiBone* bone = mesh->mBones[b];
+                ASSERT_TRUE(pose.count(bone->mName.C_Str())) << bone->mName.C_Str();
+                const aiMatrix4x4 palette = pose.at(bone->mName.C_Str()) * bone->mOffsetMatrix;
+                for (unsigned w = 0; w < bone->mNumWeights; ++w) {
+                    const aiVertexWeight& weight = bone->mWeights[w];
+                    skinned[weight.mVertexId] += (palette * mesh->mVertices[weight.mVertexId]) * weight.mWeight;
+                }
+            }
+            Bounds bounds;
+            float stretch = 0.0f;
+            for (unsigned v = 0; v < mesh->mNumVertices; ++v) bounds.Add(skinned[v]);
+            for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
+                const aiFace& face = mesh->mFaces[f];
+                for (unsigned k = 0; k < 3; ++k) {
+                    const unsigned i = face.mIndices[k], j = face.mIndices[(k + 1) % 3];
+                    const float before = (mesh->mVertices[i] - mesh->mVertices[j]).Length();
+                    const float after = (skinned[i] - skinned[j]).Length();
+                    stretch = std::max(stretch, after / std::max(before, 0.5f));
+                }
+            }
+            EXPECT_LT(stretch, 2.0f) << "frame " << frame << ": an edge is stretched to twice its length";
+            EXPECT_GT(bounds.min.y, -2.0f) << "frame " << frame << ": a foot sinks into the ground";
+            if (c.loops) {
+                EXPECT_LT(bounds.min.y, 2.0f) << "frame " << frame << ": the feet leave the ground";
+            }
+            highestFeet = std::max(highestFeet, bounds.min.y);
+            EXPECT_LT(bounds.max.y, rest.max.y * 1.3f) << "frame " << frame;
+            EXPECT_LT(std::max(-bounds.min.x, bounds.max.x), 70.0f) << "frame " << frame;
+            EXPECT_LT(std::max(-bounds.min.z, bounds.max.z), 70.0f) << "frame " << frame;
+        }
+        if (!c.loops) {
+            EXPECT_GT(highestFeet, 8.0f) << "the legs never tuck up in the air";
+        }
+    }
+}
+
 // ---------------------------------------------------------------- textures
 
 // A PNG as the texture store loads it: the texture it creates and the pixels to upload.

@@ -254,8 +254,8 @@ def jump_pose(f, n):
     flap = math.sin(2 * math.pi * max(0, f - 5) / 10.0) * blend_keys([(0, 0.0), (8, 1.0), (34, 1.0), (40, 0.0), (45, 0.0)], f)
     wing = 35.0 + 75.0 * raise_ + 22.0 * flap
     rot = {
-        "UpperLeg_L": [(X, -45.0 * tuck)], "LowerLeg_L": [(X, 75.0 * tuck)], "Foot_L": [(X, -20.0 * tuck)],
-        "UpperLeg_R": [(X, -40.0 * tuck)], "LowerLeg_R": [(X, 70.0 * tuck)], "Foot_R": [(X, -20.0 * tuck)],
+        "UpperLeg_L": [(X, -68.0 * tuck)], "LowerLeg_L": [(X, 100.0 * tuck)], "Foot_L": [(X, -35.0 * tuck)],
+        "UpperLeg_R": [(X, -60.0 * tuck)], "LowerLeg_R": [(X, 92.0 * tuck)], "Foot_R": [(X, -35.0 * tuck)],
         "UpperArm_R": [(Z, wing)], "UpperArm_L": [(Z, -wing)],
         "LowerArm_R": [(Z, 15.0 * raise_ + 10.0 * flap)], "LowerArm_L": [(Z, -15.0 * raise_ - 10.0 * flap)],
         "Spine": [(X, -6.0 * tuck)],
