@@ -392,7 +392,7 @@ LARK_SWATCHES = {
 
 
 def lark_texture():
-    image = Image(256, 256, (255, 0, 255, 255))
+    image = Image(256, 256, LARK_SWATCHES["feather"][2] + (255,))   # unused cells: plain feather
     for (col, row, rgb) in LARK_SWATCHES.values():
         for y in range(row * 32, row * 32 + 32):
             for x in range(col * 32, col * 32 + 32):
