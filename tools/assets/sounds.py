@@ -189,11 +189,11 @@ def background_music():
         # bass: root, octave bounce, fifth
         root = midi(ROOTS[chord])
         for beat, mult, length in ((0, 1, 0.9), (1, 2, 0.45), (1.5, 1, 0.45), (2, 1.5, 0.9), (3, 2, 0.9)):
-            track.add(t0 + beat * BEAT, bass(root * mult, length * BEAT), -0.05, 0.32)
+            track.add(t0 + beat * BEAT, bass(root * mult, length * BEAT), -0.05, 0.26)
         # off-beat chord plucks
         for beat in (0.5, 1.5, 2.5, 3.5):
             for k, name in enumerate(CHORD_NOTES[chord]):
-                track.add(t0 + beat * BEAT, pluck(midi(name), 0.3), -0.4 + 0.1 * k, 0.10)
+                track.add(t0 + beat * BEAT, pluck(midi(name), 0.3), -0.4 + 0.1 * k, 0.12)
     # melody, doubled an octave up very softly for sparkle
     for bar, line in enumerate(MELODY.strip().splitlines()):
         beat = 0.0
