@@ -67,6 +67,7 @@ void RefreshSlots()
     for (PadSlot& slot : Slots()) {
         if (slot.controller != nullptr && !SDL_GameControllerGetAttached(slot.controller)) Close(slot);
     }
+    bool opened = false;
     const int count = SDL_NumJoysticks();
     for (int index = 0; index < count; ++index) {
         if (!SDL_IsGameController(index)) continue;
@@ -78,7 +79,10 @@ void RefreshSlots()
         if (controller == nullptr) continue;
         slot->controller = controller;
         slot->instanceId = instanceId;
+        opened = true;
     }
+    // Opening a controller resets its axes until the device is read again.
+    if (opened) UpdateJoysticks();
     const Uint64 now = SDL_GetTicks64();
     for (PadSlot& slot : Slots()) {
         const bool running = slot.vibration.wLeftMotorSpeed != 0 || slot.vibration.wRightMotorSpeed != 0;

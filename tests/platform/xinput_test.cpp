@@ -83,6 +83,18 @@ TEST_F(XInputTest, SdlAxesBecomeXInputsDirectionsAndRanges)
     }
 }
 
+TEST_F(XInputTest, APadReadsItsPresentStateTheFirstTimeItIsSeen)
+{
+    VirtualGamepad pad;
+    pad.SetAxis(SDL_CONTROLLER_AXIS_TRIGGERLEFT, 32767);
+    pad.SetAxis(SDL_CONTROLLER_AXIS_LEFTX, -20000);
+    pad.SetButton(SDL_CONTROLLER_BUTTON_X, true);
+    const XINPUT_GAMEPAD first = Read(0).Gamepad;
+    EXPECT_EQ(first.bLeftTrigger, 255);
+    EXPECT_EQ(first.sThumbLX, -20000);
+    EXPECT_EQ(first.wButtons, XINPUT_GAMEPAD_X);
+}
+
 TEST_F(XInputTest, SdlButtonsBecomeXInputsButtonBitsAndTheGuideButtonIsNotReported)
 {
     struct ButtonCase {
