@@ -332,6 +332,34 @@ TEST_F(InputTest, ControllerButtonsHatsAndAxesReachTheirSlot)
     EXPECT_EQ(input_->joystickPov[0][1], 0x40);
 }
 
+TEST_F(InputTest, AControllerReacquiredInAFrameKeepsItsButtonsAndReadsNoAxesThatFrame)
+{
+    VirtualJoystick stick(6, 4, 1);
+    StartWithDirectInput();
+    GiveWindowFocus(g_mainWindow);
+    Frame();  // acquires
+    EndFrame();
+    stick.SetButton(1, true);
+    stick.SetAxis(0, 30000);
+    stick.SetHat(0, SDL_HAT_DOWN);
+    Frame();
+    ASSERT_EQ(input_->joystickButtons[0][1], ButtonState::Pressed);
+    ASSERT_EQ(input_->joystickAxes[0][0], 30000);
+    EndFrame();
+
+    g_joysticks[0]->Unacquire();  // as DirectInput does when access is lost for a moment
+    Frame();
+    EXPECT_EQ(input_->joystickButtons[0][1], ButtonState::Held);
+    for (int axis = 0; axis < 8; ++axis) EXPECT_EQ(input_->joystickAxes[0][axis], 0) << axis;
+    EXPECT_EQ(input_->joystickPov[0][0], 0x40);
+    EXPECT_NE(g_joysticks[0], nullptr);
+    EndFrame();
+
+    Frame();
+    EXPECT_EQ(input_->joystickButtons[0][1], ButtonState::Held);
+    EXPECT_EQ(input_->joystickAxes[0][0], 30000);
+}
+
 TEST_F(InputTest, ControllerDeadZoneIsJudgedOverEachGroupOfThreeAxes)
 {
     struct Case {
