@@ -1,6 +1,7 @@
 #include "win32/modules.h"
 
 #include "audio/xaudio2_library.h"
+#include "input/xinput_pads.h"
 
 #include <d3d12.h>
 
@@ -25,9 +26,16 @@ const ModuleExport kD3D12Exports[] = {
     {"D3D12SerializeVersionedRootSignature", Export(&D3D12SerializeVersionedRootSignature)},
 };
 
+// XInput's import library binds these by ordinal.
+const ModuleExport kXInputExports[] = {
+    {"XInputGetState", Export(&input::GetGamepadState), XINPUT_ORDINAL_GET_STATE},
+    {"XInputSetState", Export(&input::SetGamepadVibration), XINPUT_ORDINAL_SET_STATE},
+};
+
 const ModuleDefinition kModules[] = {
     {L"xaudio2_9.dll", kXAudio2Exports},
     {L"d3d12.dll", kD3D12Exports},
+    {L"xinput1_4.dll", kXInputExports},
 };
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "win32/modules.h"
 
+#include <cstdint>
 #include <cwctype>
 #include <cstring>
 #include <string_view>
@@ -31,6 +32,16 @@ const platform::ModuleDefinition* FindModule(LPCWSTR fileName)
     return nullptr;
 }
 
+// procName is either an export's name or, as MAKEINTRESOURCEA makes it, its ordinal.
+bool Matches(const platform::ModuleExport& entry, LPCSTR procName)
+{
+    if (procName == nullptr) return false;
+    if (IS_INTRESOURCE(procName)) {
+        return entry.ordinal != 0 && entry.ordinal == static_cast<WORD>(reinterpret_cast<uintptr_t>(procName));
+    }
+    return std::strcmp(entry.name, procName) == 0;
+}
+
 HMODULE ToHandle(const platform::ModuleDefinition* module)
 {
     return reinterpret_cast<HMODULE>(const_cast<platform::ModuleDefinition*>(module));
@@ -54,7 +65,7 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName)
     for (const platform::ModuleDefinition& module : platform::BuiltInModules()) {
         if (ToHandle(&module) != handle) continue;
         for (const platform::ModuleExport& entry : module.exports) {
-            if (procName != nullptr && std::strcmp(entry.name, procName) == 0) return entry.procedure;
+            if (Matches(entry, procName)) return entry.procedure;
         }
         SetLastError(ERROR_PROC_NOT_FOUND);
         return nullptr;

@@ -11,6 +11,7 @@ namespace platform {
 struct ModuleExport {
     const char* name;
     FARPROC procedure;
+    WORD ordinal = 0;  // 0: found by name only; import libraries bind some functions by this number
 };
 
 struct ModuleDefinition {
