@@ -4,7 +4,9 @@
 #include <assimp/scene.h>
 
 #include <cstdio>
+#include <fstream>
 #include <map>
+#include <sstream>
 #include <memory>
 
 namespace testing_support {
@@ -81,13 +83,53 @@ aiNodeAnim* BuildChannel(const FbxFixtureChannel& source)
     channel->mPositionKeys = new aiVectorKey[channel->mNumPositionKeys];
     for (unsigned k = 0; k < channel->mNumPositionKeys; ++k)
         channel->mPositionKeys[k] = aiVectorKey(source.positions[k].first, source.positions[k].second);
-    channel->mNumRotationKeys = static_cast<unsigned>(source.rotations.size());
+    // A channel always has a rotation key: the importer cannot read a curve without keys.
+    std::vector<std::pair<double, aiQuaternion>> rotations = source.rotations;
+    if (rotations.empty()) rotations.emplace_back(0.0, aiQuaternion());
+    channel->mNumRotationKeys = static_cast<unsigned>(rotations.size());
     channel->mRotationKeys = new aiQuatKey[channel->mNumRotationKeys];
     for (unsigned k = 0; k < channel->mNumRotationKeys; ++k)
-        channel->mRotationKeys[k] = aiQuatKey(source.rotations[k].first, source.rotations[k].second);
+        channel->mRotationKeys[k] = aiQuatKey(rotations[k].first, rotations[k].second);
     channel->mNumScalingKeys = 1;
     channel->mScalingKeys = new aiVectorKey[1]{aiVectorKey(0.0, aiVector3D(1, 1, 1))};
     return channel;
+}
+
+// The writer knows only Lambert materials with ambient and diffuse colours: the rest is edited
+// into the material's text.
+bool EditMaterials(const std::vector<FbxFixtureMaterial>& materials, const std::string& path)
+{
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream buffer;
+        buffer << in.rdbuf();
+        text = buffer.str();
+    }
+    for (const FbxFixtureMaterial& material : materials) {
+        std::vector<std::string> lines = material.extraProperties;
+        if (material.phong && material.hasSpecular) {
+            std::ostringstream line;
+            line << "P: \"SpecularColor\", \"Color\", \"\", \"A\", " << material.specular.r << ", "
+                 << material.specular.g << ", " << material.specular.b;
+            lines.push_back(line.str());
+        }
+        if (!material.phong && lines.empty()) continue;
+        const size_t at = text.find("\"Material::" + material.name + "\"");
+        if (at == std::string::npos) return false;
+        if (material.phong) {
+            const size_t model = text.find("ShadingModel: \"lambert\"", at);
+            if (model == std::string::npos) return false;
+            text.replace(model, 24, "ShadingModel: \"phong\"");
+        }
+        const size_t properties = text.find("Properties70:  {\n", at);
+        if (properties == std::string::npos) return false;
+        std::string inserted;
+        for (const std::string& line : lines) inserted += "\t\t\t" + line + "\n";
+        text.insert(properties + 17, inserted);
+    }
+    std::ofstream(path, std::ios::binary) << text;
+    return true;
 }
 
 }  // namespace
@@ -146,7 +188,7 @@ bool WriteFbxFixture(const FbxFixtureScene& fixture, const std::string& path)
         std::fprintf(stderr, "FBX fixture %s: %s\n", path.c_str(), exporter.GetErrorString());
         return false;
     }
-    return true;
+    return EditMaterials(materials, path);
 }
 
 FbxFixtureMesh TriangleMesh(const std::string& node, float x, float y, float z)

@@ -41,9 +41,12 @@ struct FbxFixtureMaterial {
     explicit FbxFixtureMaterial(std::string name) : name(std::move(name)) {}
     aiColor3D ambient{0.2f, 0.2f, 0.2f};
     aiColor3D diffuse{0.8f, 0.8f, 0.8f};
-    bool hasSpecular = false;
+    bool hasSpecular = false;   // with phong: SpecularColor
     aiColor3D specular{0, 0, 0};
     std::vector<std::string> diffuseTextures;   // file names as stored in the file
+    // Written into the material's properties as they stand, e.g.
+    // P: "DiffuseFactor", "Number", "", "A", 0.5
+    std::vector<std::string> extraProperties;
 };
 
 struct FbxFixtureChannel {
