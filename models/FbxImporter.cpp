@@ -1,6 +1,8 @@
 #include "models/FbxImporter.h"
 
+#include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
 #include <assimp/config.h>
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
@@ -18,6 +20,46 @@ namespace {
 
 // How the reader names the format it read a file in.
 constexpr const char* kFbxFormat = "Autodesk FBX Importer";
+
+// Counts the errors the reader reports while it reads. It goes on past parts of a file it cannot
+// make sense of (a colour layer without colours drops its whole mesh), which would load a model
+// with data missing; any such error fails the import instead.
+class ErrorCount : public Assimp::LogStream {
+public:
+    explicit ErrorCount(int& count) : m_count(count) {}
+    void write(const char*) override { ++m_count; }
+
+private:
+    int& m_count;
+};
+
+class ErrorWatch {
+public:
+    ErrorWatch() : m_ownLogger(Assimp::DefaultLogger::isNullLogger())
+    {
+        if (m_ownLogger) Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);
+        m_stream = new ErrorCount(m_errors);
+        Assimp::DefaultLogger::get()->attachStream(m_stream, Assimp::Logger::Err);
+    }
+    ~ErrorWatch()
+    {
+        if (m_ownLogger) {
+            Assimp::DefaultLogger::kill();   // frees the attached stream
+        } else {
+            Assimp::DefaultLogger::get()->detachStream(m_stream, Assimp::Logger::Err);
+            delete m_stream;
+        }
+    }
+    ErrorWatch(const ErrorWatch&) = delete;
+    ErrorWatch& operator=(const ErrorWatch&) = delete;
+
+    int Errors() const { return m_errors; }
+
+private:
+    bool m_ownLogger;
+    int m_errors = 0;
+    ErrorCount* m_stream = nullptr;
+};
 
 }  // namespace
 
@@ -47,7 +89,12 @@ bool FbxImporter::Import(FbxScene* scene, bool)
     // One node per FBX node: pivots and pre-rotations are folded into the node's own transform
     // instead of becoming helper nodes that the file never named.
     reader->SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
-    const aiScene* source = reader->ReadFile(m_fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+    const aiScene* source = nullptr;
+    {
+        ErrorWatch watch;
+        source = reader->ReadFile(m_fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+        if (watch.Errors() > 0) return false;
+    }
     if (source == nullptr || source->mRootNode == nullptr) return false;
     // Only FBX files are read, whatever their name says: the reader would take other formats too.
     aiString format;

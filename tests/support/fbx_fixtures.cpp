@@ -95,9 +95,9 @@ aiNodeAnim* BuildChannel(const FbxFixtureChannel& source)
     return channel;
 }
 
-// The writer knows only Lambert materials with ambient and diffuse colours: the rest is edited
-// into the material's text.
-bool EditMaterials(const std::vector<FbxFixtureMaterial>& materials, const std::string& path)
+// Mends the writer's text: the writer knows only Lambert materials with ambient and diffuse
+// colours (the rest is edited into the material's text), and it names layers that are not there.
+bool EditText(const std::vector<FbxFixtureMaterial>& materials, const std::string& path)
 {
     std::string text;
     {
@@ -105,6 +105,21 @@ bool EditMaterials(const std::vector<FbxFixtureMaterial>& materials, const std::
         std::stringstream buffer;
         buffer << in.rdbuf();
         text = buffer.str();
+    }
+    // The writer lists normal, colour and UV layers in every mesh's layer table, also for meshes
+    // that have none; such a dangling entry is an error to the importer, so it goes.
+    for (const char* kind : {"LayerElementNormal", "LayerElementColor", "LayerElementUV"}) {
+        const std::string dangling =
+            std::string("\t\t\tLayerElement:  {\n\t\t\t\tType: \"") + kind + "\"\n\t\t\t\tTypedIndex: 0\n\t\t\t}\n";
+        for (size_t at = text.find(dangling); at != std::string::npos; at = text.find(dangling, at)) {
+            const size_t geometry = text.rfind("\tGeometry: ", at);
+            const size_t element = text.find(std::string(kind) + ": 0 {", geometry == std::string::npos ? 0 : geometry);
+            if (element != std::string::npos && element < at) {
+                at += dangling.size();
+                continue;
+            }
+            text.erase(at, dangling.size());
+        }
     }
     for (const FbxFixtureMaterial& material : materials) {
         std::vector<std::string> lines = material.extraProperties;
@@ -188,7 +203,7 @@ bool WriteFbxFixture(const FbxFixtureScene& fixture, const std::string& path)
         std::fprintf(stderr, "FBX fixture %s: %s\n", path.c_str(), exporter.GetErrorString());
         return false;
     }
-    return EditMaterials(materials, path);
+    return EditText(materials, path);
 }
 
 FbxFixtureMesh TriangleMesh(const std::string& node, float x, float y, float z)
