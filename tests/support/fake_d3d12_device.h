@@ -62,10 +62,12 @@ public:
             m_bytes.resize(static_cast<size_t>(desc.Width));
     }
 
-    HRESULT STDMETHODCALLTYPE GetDevice(REFIID, void** device) override
+    HRESULT STDMETHODCALLTYPE GetDevice(REFIID riid, void** device) override
     {
-        if (device != nullptr) *device = nullptr;
-        return E_NOTIMPL;
+        if (device == nullptr) return E_POINTER;
+        *device = nullptr;
+        if (owner == nullptr) return E_NOTIMPL;
+        return owner->QueryInterface(riid, device);
     }
     HRESULT STDMETHODCALLTYPE Map(UINT subresource, const D3D12_RANGE*, void** data) override
     {
@@ -99,6 +101,8 @@ private:
     void OnLastRelease() override { delete this; }
 
 public:
+    // The device that made the resource, which GetDevice hands out (the upload helpers ask it).
+    ID3D12Device* owner = nullptr;
     // A buffer's bytes as the CPU sees them through Map.
     std::vector<uint8_t>& Bytes() { return m_bytes; }
     int mapCount = 0;
@@ -140,6 +144,7 @@ public:
         *resource = nullptr;
         if (FAILED(failCreation)) return failCreation;
         auto* fake = new FakeResource(*desc, liveResources, failMap);
+        fake->owner = this;
         created.push_back(fake);
         *resource = static_cast<ID3D12Resource*>(fake);
         return S_OK;
@@ -218,9 +223,20 @@ public:
     HRESULT STDMETHODCALLTYPE Evict(UINT, ID3D12Pageable* const*) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE CreateFence(UINT64, D3D12_FENCE_FLAGS, REFIID, void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE GetDeviceRemovedReason() override { return S_OK; }
-    void STDMETHODCALLTYPE GetCopyableFootprints(const D3D12_RESOURCE_DESC*, UINT, UINT, UINT64,
-        D3D12_PLACED_SUBRESOURCE_FOOTPRINT*, UINT*, UINT64*, UINT64*) override
+    // One subresource of four bytes per texel, rows on 256-byte boundaries: enough for upload sizes.
+    void STDMETHODCALLTYPE GetCopyableFootprints(const D3D12_RESOURCE_DESC* desc, UINT, UINT count, UINT64 offset,
+        D3D12_PLACED_SUBRESOURCE_FOOTPRINT* layouts, UINT* rows, UINT64* rowBytes, UINT64* totalBytes) override
     {
+        const UINT64 rowSize = desc->Dimension == D3D12_RESOURCE_DIMENSION_BUFFER ? desc->Width : desc->Width * 4;
+        const UINT64 pitch = (rowSize + 255) & ~UINT64(255);
+        const UINT height = desc->Dimension == D3D12_RESOURCE_DIMENSION_BUFFER ? 1 : desc->Height;
+        if (count > 0 && layouts != nullptr) {
+            layouts[0].Offset = offset;
+            layouts[0].Footprint = {desc->Format, static_cast<UINT>(desc->Width), height, 1, static_cast<UINT>(pitch)};
+        }
+        if (count > 0 && rows != nullptr) rows[0] = height;
+        if (count > 0 && rowBytes != nullptr) rowBytes[0] = rowSize;
+        if (totalBytes != nullptr) *totalBytes = count > 0 ? pitch * (height - 1) + rowSize : 0;
     }
     HRESULT STDMETHODCALLTYPE CreateQueryHeap(const D3D12_QUERY_HEAP_DESC*, REFIID, void**) override { return E_NOTIMPL; }
     HRESULT STDMETHODCALLTYPE SetStablePowerState(BOOL) override { return E_NOTIMPL; }

@@ -1,0 +1,107 @@
+#include "models/FbxImporter.h"
+
+#include <assimp/DefaultLogger.hpp>
+#include <assimp/Importer.hpp>
+#include <assimp/LogStream.hpp>
+#include <assimp/config.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+#include "models/FbxManager.h"
+#include "models/FbxScene.h"
+
+FbxManager* g_fbxManager = nullptr;
+
+namespace {
+
+// How the reader names the format it read a file in.
+constexpr const char* kFbxFormat = "Autodesk FBX Importer";
+
+// Counts the errors the reader reports while it reads. It goes on past parts of a file it cannot
+// make sense of (a colour layer without colours drops its whole mesh), which would load a model
+// with data missing; any such error fails the import instead.
+class ErrorCount : public Assimp::LogStream {
+public:
+    explicit ErrorCount(int& count) : m_count(count) {}
+    void write(const char*) override { ++m_count; }
+
+private:
+    int& m_count;
+};
+
+class ErrorWatch {
+public:
+    ErrorWatch() : m_ownLogger(Assimp::DefaultLogger::isNullLogger())
+    {
+        if (m_ownLogger) Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);
+        m_stream = new ErrorCount(m_errors);
+        Assimp::DefaultLogger::get()->attachStream(m_stream, Assimp::Logger::Err);
+    }
+    ~ErrorWatch()
+    {
+        if (m_ownLogger) {
+            Assimp::DefaultLogger::kill();   // frees the attached stream
+        } else {
+            Assimp::DefaultLogger::get()->detachStream(m_stream, Assimp::Logger::Err);
+            delete m_stream;
+        }
+    }
+    ErrorWatch(const ErrorWatch&) = delete;
+    ErrorWatch& operator=(const ErrorWatch&) = delete;
+
+    int Errors() const { return m_errors; }
+
+private:
+    bool m_ownLogger;
+    int m_errors = 0;
+    ErrorCount* m_stream = nullptr;
+};
+
+}  // namespace
+
+FbxImporter* FbxImporter::Create(FbxManager*, const char*) { return new FbxImporter(); }
+
+void FbxImporter::Destroy(bool) { delete this; }
+
+bool FbxImporter::Initialize(const char* fileName, int, void*)
+{
+    m_initialized = false;
+    if (fileName == nullptr) return false;
+    std::FILE* file = std::fopen(fileName, "rb");
+    if (file == nullptr) return false;
+    unsigned char first = 0;
+    const bool readable = std::fread(&first, 1, 1, file) == 1;
+    std::fclose(file);
+    if (!readable) return false;
+    m_fileName = fileName;
+    m_initialized = true;
+    return true;
+}
+
+bool FbxImporter::Import(FbxScene* scene, bool)
+{
+    if (!m_initialized || scene == nullptr) return false;
+    auto reader = std::make_unique<Assimp::Importer>();
+    // One node per FBX node: pivots and pre-rotations are folded into the node's own transform
+    // instead of becoming helper nodes that the file never named.
+    reader->SetPropertyBool(AI_CONFIG_IMPORT_FBX_PRESERVE_PIVOTS, false);
+    const aiScene* source = nullptr;
+    {
+        ErrorWatch watch;
+        source = reader->ReadFile(m_fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+        if (watch.Errors() > 0) return false;
+    }
+    if (source == nullptr || source->mRootNode == nullptr) return false;
+    // Only FBX files are read, whatever their name says: the reader would take other formats too.
+    aiString format;
+    if (source->mMetaData == nullptr || !source->mMetaData->Get("SourceAsset_Format", format) ||
+        std::strcmp(format.C_Str(), kFbxFormat) != 0)
+        return false;
+    m_animStackCount = static_cast<int>(source->mNumAnimations);
+    scene->Adopt(std::move(reader), source);
+    return true;
+}

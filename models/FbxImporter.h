@@ -1,0 +1,28 @@
+// Reads one FBX file (binary or ASCII) into a scene.
+#pragma once
+
+#include <string>
+
+class FbxManager;
+class FbxScene;
+
+class FbxImporter {
+public:
+    static FbxImporter* Create(FbxManager* manager, const char* name);
+    void Destroy(bool recursive = false);
+
+    // True when the file can be opened and read. The format is always detected (-1).
+    bool Initialize(const char* fileName, int fileFormat = -1, void* ioSettings = nullptr);
+    // Fills the scene with the file's content; false when the file is not a readable FBX file.
+    bool Import(FbxScene* scene, bool nonBlocking = false);
+    // The number of animation stacks in the file that was imported.
+    int GetAnimStackCount() const { return m_animStackCount; }
+
+private:
+    FbxImporter() = default;
+    ~FbxImporter() = default;
+
+    std::string m_fileName;
+    bool m_initialized = false;
+    int m_animStackCount = 0;
+};

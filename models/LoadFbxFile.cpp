@@ -1,0 +1,120 @@
+#include "models/LoadFbxFile.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <cwchar>
+#include <vector>
+
+#include "models/FBXModelData.h"
+#include "models/FbxAnimStack.h"
+#include "models/FbxAxisSystem.h"
+#include "models/FbxGeometryConverter.h"
+#include "models/FbxImporter.h"
+#include "models/FbxManager.h"
+#include "models/FbxNode.h"
+#include "models/FbxScene.h"
+#include "models/LoadMaterial.h"
+#include "models/LoadMesh.h"
+
+namespace {
+
+constexpr double kFrameTime = 1.0 / 60.0;
+constexpr size_t kMeshKeyCapacity = 128;   // wide characters, terminator included
+
+// The wide path in the C runtime's multibyte encoding; false when it has no such form.
+bool NarrowPath(const std::wstring& path, std::string& narrow)
+{
+    std::vector<char> buffer(path.size() * 2 + 1, '\0');
+    std::mbstate_t state{};
+    const wchar_t* source = path.c_str();
+    const size_t written = std::wcsrtombs(buffer.data(), &source, buffer.size(), &state);
+    if (written == static_cast<size_t>(-1) || source != nullptr) return false;
+    narrow.assign(buffer.data(), written);
+    return true;
+}
+
+}  // namespace
+
+bool FormatMeshKey(const std::wstring& name, int index, std::wstring& key)
+{
+    wchar_t buffer[kMeshKeyCapacity];
+    const int written = std::swprintf(buffer, kMeshKeyCapacity, L"%ls_%02d", name.c_str(), index);
+    if (written < 0 || static_cast<size_t>(written) >= kMeshKeyCapacity) return false;
+    key.assign(buffer, static_cast<size_t>(written));
+    return true;
+}
+
+HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::wstring& name, bool animationOnly)
+{
+    std::string narrowPath;
+    if (!NarrowPath(path, narrowPath)) return E_FAIL;
+
+    if (g_fbxManager == nullptr) g_fbxManager = FbxManager::Create();
+
+    FbxImporter* importer = FbxImporter::Create(g_fbxManager, narrowPath.c_str());
+    if (importer == nullptr) return E_FAIL;
+    FbxScene* scene = FbxScene::Create(g_fbxManager, narrowPath.c_str());
+    if (scene == nullptr) {
+        importer->Destroy();
+        return E_FAIL;
+    }
+    const auto fail = [&]() {
+        importer->Destroy();
+        scene->Destroy();
+        return E_FAIL;
+    };
+    if (!importer->Initialize(narrowPath.c_str(), -1, nullptr)) return fail();
+    if (!importer->Import(scene, false)) return fail();
+
+    if (scene->GetGlobalSettings().GetAxisSystem() != FbxAxisSystem::DirectX) FbxAxisSystem::DirectX.ConvertScene(scene);
+
+    record->nodeNames.clear();
+    for (int i = 0; i < scene->GetNodeCount(); ++i) record->nodeNames.push_back(scene->GetNode(i)->GetName());
+
+    {
+        FbxGeometryConverter converter(g_fbxManager);
+        converter.SplitMeshesPerMaterial(scene, true);
+        converter.Triangulate(scene, true, false);
+    }
+
+    if (importer->GetAnimStackCount() < 1) {
+        record->animStack = nullptr;
+        record->frameCount = 0;
+    } else {
+        FbxAnimStack* stack = scene->GetCurrentAnimationStack();
+        const FbxTimeSpan span = stack->GetLocalTimeSpan();
+        record->startTime = span.GetStart().GetSecondDouble();
+        record->stopTime = span.GetStop().GetSecondDouble();
+        record->frameTime = kFrameTime;
+        const double frames = std::floor((record->stopTime - record->startTime) / kFrameTime);
+        // A span too long for the counter is clamped rather than left undefined.
+        record->frameCount = frames >= 2147483647.0 ? 2147483647 : frames <= 0.0 ? 0 : static_cast<int32_t>(frames);
+        record->animStack = stack;
+        scene->SetCurrentAnimationStack(stack);
+    }
+
+    record->meshes.clear();
+
+    if (animationOnly) {
+        record->scene = scene;
+        importer->Destroy();
+        return S_OK;
+    }
+
+    for (int i = 0; i < scene->GetMaterialCount(); ++i) LoadMaterial(record, name, scene->GetMaterial(i));
+
+    record->boundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};
+    record->boundsMax = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+
+    for (int i = 0; i < scene->GetMeshCount(); ++i) {
+        std::wstring key;
+        if (!FormatMeshKey(name, i, key)) return fail();
+        if (FAILED(LoadMesh(record, key, scene->GetMesh(i)))) return fail();
+    }
+
+    record->boneCount = static_cast<int32_t>(record->boneNames.size());
+    record->scene = scene;
+    importer->Destroy();
+    return S_OK;
+}

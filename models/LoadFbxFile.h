@@ -1,0 +1,16 @@
+// Reads one FBX file into a new, empty record: the scene in the engine's axis system, its node
+// names and animation span and, for a model, its materials and meshes.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+struct FBXModelData;
+
+// S_OK or E_FAIL. On failure the record may hold part of what was read; its owner destroys it.
+HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::wstring& name, bool animationOnly);
+
+// The key of mesh `index` of the model `name` ("%ls_%02d"); false when it would not fit the
+// 128-character key buffer that the rest of the engine expects.
+bool FormatMeshKey(const std::wstring& name, int index, std::wstring& key);
