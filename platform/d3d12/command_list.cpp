@@ -41,6 +41,12 @@ VkImageSubresourceLayers SubresourceLayers(Resource* resource, UINT subresource)
     return {aspect, subresource % mips, (subresource / mips) % resource->Layers(), 1};
 }
 
+bool IsReadableLayout(VkImageLayout layout)
+{
+    return layout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL || layout == VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL ||
+           layout == VK_IMAGE_LAYOUT_GENERAL;
+}
+
 }  // namespace
 
 CommandList* AsCommandList(ID3D12CommandList* list) { return static_cast<CommandList*>(list); }
@@ -632,9 +638,10 @@ void CommandList::FlushDescriptors()
         case RootSignature::ParameterKind::Constants: {
             if (!constantsWritten[slot.parameter]) {
                 const VkDeviceSize bytes = VkDeviceSize{parameters[slot.parameter].num32BitValues} * 4;
-                const CommandAllocator::Constants space = allocator_->AllocateConstants(bytes);
+                const VkDeviceSize range = std::max<VkDeviceSize>(16, (bytes + 15) / 16 * 16);
+                const CommandAllocator::Constants space = allocator_->AllocateConstants(range);
                 std::memcpy(space.data, argument.constants.data(), bytes);
-                constantInfos[slot.parameter] = {space.buffer, space.offset, (bytes + 15) / 16 * 16};
+                constantInfos[slot.parameter] = {space.buffer, space.offset, range};
                 constantsWritten[slot.parameter] = true;
             }
             buffer = constantInfos[slot.parameter];
@@ -651,8 +658,18 @@ void CommandList::FlushDescriptors()
                                     : DefaultSampler();
             } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
                 if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::Image) {
-                    image.imageView = descriptor->view;
-                    image.imageLayout = ReadLayout(descriptor->resource);
+                    const VkImageLayout layout = ReadLayout(descriptor->resource);
+                    if (IsReadableLayout(layout)) {
+                        image.imageView = descriptor->view;
+                        image.imageLayout = layout;
+                    } else if (!descriptor->resource->reportedUnreadable) {
+                        // Sampling a texture that is being copied into or drawn to: it reads as
+                        // zero here rather than whatever the GPU happens to hold.
+                        descriptor->resource->reportedUnreadable = true;
+                        ReportUnsupported("ID3D12GraphicsCommandList::DrawInstanced",
+                                          "a texture in a descriptor table is not in a shader-resource state; "
+                                          "it reads as zero");
+                    }
                 }
             } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
                 buffer = {descriptor->buffer, descriptor->offset, descriptor->range};

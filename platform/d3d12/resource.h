@@ -49,6 +49,7 @@ public:
     D3D12_RESOURCE_STATES recordedState = D3D12_RESOURCE_STATE_COMMON;
     VkImageLayout RecordedLayout() const { return LayoutOf(recordedState); }
     VkImageLayout LayoutOf(D3D12_RESOURCE_STATES state) const;
+    bool reportedUnreadable = false;  // sampled in a state that cannot be read: said once
 
 private:
     Resource(Device* device, const D3D12_HEAP_PROPERTIES& heap, const D3D12_RESOURCE_DESC& desc);

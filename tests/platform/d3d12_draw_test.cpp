@@ -481,4 +481,30 @@ TEST_F(DrawTest, DepthOnlyPassIntoTypelessDepthIsSampledAsFloatAndFloatTargetsAr
     EXPECT_TRUE(Near(pixels.At(48, 24), Rgba(0.2f, 0.4f, 0.6f))) << std::hex << pixels.At(48, 24);
 }
 
+TEST_F(DrawTest, TextureSampledWhileStillACopyDestinationReadsZeroAndSaysSoOnce)
+{
+    ComPtr<ID3D12Resource> texture;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
+                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                                             IID_PPV_ARGS(&texture)));
+    device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
+    const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const auto quad = Quad(-1, 1, 1, -1, 0.5f);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    testing::internal::CaptureStderr();
+    BeginFrame(grey);
+    list->SetPipelineState(pipeline.Get());
+    BindTexture(0);
+    DrawQuad(quad.Get());
+    list->SetGraphicsRoot32BitConstants(2, 1, grey, 0);  // a new set: the texture is looked at again
+    DrawQuad(quad.Get());
+    const platform::testing::Pixels pixels = EndFrame();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pixels.At(32, 24), 0x00000000u);
+    EXPECT_NE(printed.find("not in a shader-resource state"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("not in a shader-resource state"), printed.rfind("not in a shader-resource state"));
+}
+
 }  // namespace
