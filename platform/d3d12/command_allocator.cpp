@@ -71,13 +71,14 @@ VkCommandBuffer CommandAllocator::NextCommandBuffer()
 VkDescriptorPool CommandAllocator::NewDescriptorPool()
 {
     const VkDescriptorPoolSize sizes[] = {
-        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * 16},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, kSetsPerPool * 16},
+        {VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, kSetsPerPool * 4},
         {VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE, kSetsPerPool * 8},
         {VK_DESCRIPTOR_TYPE_SAMPLER, kSetsPerPool * 4},
     };
     auto poolInfo = VkStruct<VkDescriptorPoolCreateInfo>(VK_STRUCTURE_TYPE_DESCRIPTOR_POOL_CREATE_INFO);
     poolInfo.maxSets = kSetsPerPool;
-    poolInfo.poolSizeCount = 3;
+    poolInfo.poolSizeCount = 4;
     poolInfo.pPoolSizes = sizes;
     VkDescriptorPool pool = VK_NULL_HANDLE;
     Check(vkCreateDescriptorPool(VulkanContext::Get()->device, &poolInfo, nullptr, &pool), "vkCreateDescriptorPool");
@@ -133,7 +134,7 @@ CommandAllocator::Constants CommandAllocator::AllocateConstants(VkDeviceSize byt
         chunkUsed_ = 0;
     }
     const Chunk& chunk = chunks_[currentChunk_];
-    Constants constants{chunk.buffer, chunkUsed_, chunk.data + chunkUsed_};
+    Constants constants{chunk.buffer, chunkUsed_, kChunkSize, chunk.data + chunkUsed_};
     chunkUsed_ += size;
     return constants;
 }

@@ -22,6 +22,7 @@ public:
     struct Constants {
         VkBuffer buffer;
         VkDeviceSize offset;
+        VkDeviceSize bufferSize;
         void* data;
     };
     Constants AllocateConstants(VkDeviceSize bytes);

@@ -91,8 +91,9 @@ void CommandList::ResetState()
     pipeline_ = nullptr;
     boundPipeline_ = VK_NULL_HANDLE;
     arguments_.clear();
-    descriptorsDirty_ = true;
-    boundSet_ = VK_NULL_HANDLE;
+    descriptorsDirty_ = tablesDirty_ = true;
+    bindNeeded_ = false;
+    set_ = VK_NULL_HANDLE;
     renderTargetCount_ = 0;
     hasDepthStencil_ = false;
     rendering_ = false;
@@ -225,7 +226,8 @@ void CommandList::SetGraphicsRootSignature(ID3D12RootSignature* signature)
     if (signature_ != nullptr) signature_->Release();
     signature_ = ours;
     arguments_.assign(ours != nullptr ? ours->Parameters().size() : 0, RootArgument{});
-    descriptorsDirty_ = true;
+    descriptorsDirty_ = tablesDirty_ = true;
+    set_ = VK_NULL_HANDLE;
 }
 
 void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTOR_HANDLE base)
@@ -234,6 +236,7 @@ void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTO
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootDescriptorTable", "no such root parameter");
         return;
     }
+    if (!arguments_[index].set || arguments_[index].table != base.ptr) tablesDirty_ = true;
     arguments_[index].set = true;
     arguments_[index].table = base.ptr;
     descriptorsDirty_ = true;
@@ -254,6 +257,7 @@ void CommandList::SetGraphicsRoot32BitConstants(UINT index, UINT count, const vo
     }
     std::memcpy(arguments_[index].constants.data() + offset, values, size_t{count} * 4);
     arguments_[index].set = true;
+    arguments_[index].constantsChanged = true;
     descriptorsDirty_ = true;
 }
 
@@ -263,8 +267,14 @@ void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUA
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootConstantBufferView", "no such root parameter");
         return;
     }
-    arguments_[index].set = true;
-    arguments_[index].address = address;
+    // The address is resolved now: the buffer must live until the list has run, as on Windows.
+    RootArgument& argument = arguments_[index];
+    VkDeviceSize offset = 0;
+    Resource* resource = address != 0 ? Resource::FromAddress(address, &offset) : nullptr;
+    argument.set = true;
+    argument.buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
+    argument.offset = resource != nullptr ? offset : 0;
+    argument.size = resource != nullptr ? resource->Size() : 0;
     descriptorsDirty_ = true;
 }
 
@@ -308,6 +318,7 @@ void CommandList::ResourceBarrier(UINT count, const D3D12_RESOURCE_BARRIER* barr
 {
     if (!Recording("ID3D12GraphicsCommandList::ResourceBarrier")) return;
     EndRendering();
+    descriptorsDirty_ = tablesDirty_ = true;  // textures in the tables may be read in another layout now
     bool memory = false;
     for (UINT i = 0; i < count; ++i) {
         const D3D12_RESOURCE_BARRIER& barrier = barriers[i];
@@ -595,27 +606,58 @@ void CommandList::FlushDescriptors()
 {
     if (!descriptorsDirty_ || signature_ == nullptr) return;
     descriptorsDirty_ = false;
-    VulkanContext* context = VulkanContext::Get();
     const auto& slots = signature_->Slots();
     const auto& parameters = signature_->Parameters();
-    if (slots.empty()) {
-        boundSet_ = VK_NULL_HANDLE;
+    if (slots.empty()) return;
+
+    // Root constants go to the allocator's ring when they changed.
+    for (size_t index = 0; index < parameters.size(); ++index) {
+        RootArgument& argument = arguments_[index];
+        if (parameters[index].kind != RootSignature::ParameterKind::Constants || !argument.constantsChanged) continue;
+        const VkDeviceSize bytes = VkDeviceSize{parameters[index].num32BitValues} * 4;
+        const VkDeviceSize range = std::max<VkDeviceSize>(16, (bytes + 15) / 16 * 16);
+        const CommandAllocator::Constants space = allocator_->AllocateConstants(range);
+        std::memcpy(space.data, argument.constants.data(), bytes);
+        argument.buffer = space.buffer;
+        argument.offset = space.offset;
+        argument.size = space.bufferSize;
+        argument.constantsChanged = false;
+    }
+
+    // A new set only when a table changed or a root buffer moved beyond what the set describes;
+    // otherwise the dynamic offsets carry the change.
+    bool newSet = tablesDirty_ || set_ == VK_NULL_HANDLE || written_.size() != signature_->DynamicCount();
+    for (size_t i = 0, dynamic = 0; !newSet && i < slots.size(); ++i) {
+        if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
+        const RootArgument& argument = arguments_[slots[i].parameter];
+        const DynamicBinding& binding = written_[dynamic++];
+        if (argument.buffer != binding.buffer ||
+            (argument.buffer != VK_NULL_HANDLE && argument.offset + binding.range > binding.size)) {
+            newSet = true;
+        }
+    }
+    dynamicOffsets_.assign(signature_->DynamicCount(), 0);
+    if (!newSet) {
+        for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
+            if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
+            dynamicOffsets_[dynamic++] = static_cast<uint32_t>(arguments_[slots[i].parameter].offset);
+        }
+        bindNeeded_ = true;
         return;
     }
-    const VkDescriptorSet set = allocator_->AllocateSet(signature_->SetLayout());
 
+    tablesDirty_ = false;
+    set_ = allocator_->AllocateSet(signature_->SetLayout());
+    written_.assign(signature_->DynamicCount(), DynamicBinding{});
     std::vector<VkDescriptorBufferInfo> bufferInfos(slots.size());
     std::vector<VkDescriptorImageInfo> imageInfos(slots.size());
     std::vector<VkWriteDescriptorSet> writes(slots.size());
-    std::vector<VkDescriptorBufferInfo> constantInfos(parameters.size());
-    std::vector<bool> constantsWritten(parameters.size(), false);
-
-    for (size_t i = 0; i < slots.size(); ++i) {
+    for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
         const RootSignature::Slot& slot = slots[i];
         const RootArgument& argument = arguments_[slot.parameter];
         VkWriteDescriptorSet& write = writes[i];
         write = VkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        write.dstSet = set;
+        write.dstSet = set_;
         write.dstBinding = slot.binding;
         write.descriptorCount = 1;
         write.descriptorType = slot.type;
@@ -626,60 +668,44 @@ void CommandList::FlushDescriptors()
         VkDescriptorImageInfo& image = imageInfos[i];
         image = {VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
 
-        switch (parameters[slot.parameter].kind) {
-        case RootSignature::ParameterKind::ConstantBuffer: {
-            VkDeviceSize offset = 0;
-            Resource* resource = argument.set ? Resource::FromAddress(argument.address, &offset) : nullptr;
-            if (resource != nullptr) {
-                buffer = {resource->Buffer(), offset, std::min<VkDeviceSize>(65536, resource->Size() - offset)};
+        if (slot.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
+            // A parameter never set reads zeros (a null descriptor).
+            if (argument.buffer != VK_NULL_HANDLE) {
+                const VkDeviceSize range = std::min<VkDeviceSize>(65536, argument.size - argument.offset);
+                buffer = {argument.buffer, 0, range};
+                written_[dynamic] = {argument.buffer, range, argument.size};
+                dynamicOffsets_[dynamic] = static_cast<uint32_t>(argument.offset);
             }
-            break;
+            ++dynamic;
+            continue;
         }
-        case RootSignature::ParameterKind::Constants: {
-            if (!constantsWritten[slot.parameter]) {
-                const VkDeviceSize bytes = VkDeviceSize{parameters[slot.parameter].num32BitValues} * 4;
-                const VkDeviceSize range = std::max<VkDeviceSize>(16, (bytes + 15) / 16 * 16);
-                const CommandAllocator::Constants space = allocator_->AllocateConstants(range);
-                std::memcpy(space.data, argument.constants.data(), bytes);
-                constantInfos[slot.parameter] = {space.buffer, space.offset, range};
-                constantsWritten[slot.parameter] = true;
-            }
-            buffer = constantInfos[slot.parameter];
-            break;
-        }
-        case RootSignature::ParameterKind::Table: {
-            const Descriptor* descriptor =
-                argument.set && argument.table != 0
-                    ? DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement)
-                    : nullptr;
-            if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLER) {
-                image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler
-                                    ? descriptor->sampler
-                                    : DefaultSampler();
-            } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
-                if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::Image) {
-                    const VkImageLayout layout = ReadLayout(descriptor->resource);
-                    if (IsReadableLayout(layout)) {
-                        image.imageView = descriptor->view;
-                        image.imageLayout = layout;
-                    } else if (!descriptor->resource->reportedUnreadable) {
-                        // Sampling a texture that is being copied into or drawn to: it reads as
-                        // zero here rather than whatever the GPU happens to hold.
-                        descriptor->resource->reportedUnreadable = true;
-                        ReportUnsupported("ID3D12GraphicsCommandList::DrawInstanced",
-                                          "a texture in a descriptor table is not in a shader-resource state; "
-                                          "it reads as zero");
-                    }
+        const Descriptor* descriptor = argument.set && argument.table != 0
+                                           ? DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement)
+                                           : nullptr;
+        if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLER) {
+            image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler ? descriptor->sampler
+                                                                                                 : DefaultSampler();
+        } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
+            if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::Image) {
+                const VkImageLayout layout = ReadLayout(descriptor->resource);
+                if (IsReadableLayout(layout)) {
+                    image.imageView = descriptor->view;
+                    image.imageLayout = layout;
+                } else if (!descriptor->resource->reportedUnreadable) {
+                    // Sampling a texture that is being copied into or drawn to: it reads as zero
+                    // here rather than whatever the GPU happens to hold.
+                    descriptor->resource->reportedUnreadable = true;
+                    ReportUnsupported("ID3D12GraphicsCommandList::DrawInstanced",
+                                      "a texture in a descriptor table is not in a shader-resource state; "
+                                      "it reads as zero");
                 }
-            } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
-                buffer = {descriptor->buffer, descriptor->offset, descriptor->range};
             }
-            break;
-        }
+        } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
+            buffer = {descriptor->buffer, descriptor->offset, descriptor->range};
         }
     }
-    vkUpdateDescriptorSets(context->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
-    boundSet_ = set;
+    vkUpdateDescriptorSets(VulkanContext::Get()->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    bindNeeded_ = true;
 }
 
 bool CommandList::EnsureRendering()
@@ -733,10 +759,10 @@ bool CommandList::PrepareDraw(const char* call)
         boundPipeline_ = pipeline_->Pipeline();
         vertexBuffersDirty_ = true;
     }
-    if (boundSet_ != VK_NULL_HANDLE) {
-        vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1,
-                                &boundSet_, 0, nullptr);
-        boundSet_ = VK_NULL_HANDLE;
+    if (bindNeeded_ && set_ != VK_NULL_HANDLE) {
+        vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set_,
+                                static_cast<uint32_t>(dynamicOffsets_.size()), dynamicOffsets_.data());
+        bindNeeded_ = false;
     }
     if (viewportDirty_) {
         VkViewport viewport{};

@@ -121,13 +121,26 @@ private:
 
     struct RootArgument {
         bool set = false;
-        D3D12_GPU_VIRTUAL_ADDRESS address = 0;
+        VkBuffer buffer = VK_NULL_HANDLE;  // root CBV or root constants: where the data is
+        VkDeviceSize offset = 0;
+        VkDeviceSize size = 0;             // of the whole buffer
         UINT64 table = 0;
+        bool constantsChanged = true;
         std::array<uint32_t, 64> constants{};
     };
     std::vector<RootArgument> arguments_;
-    bool descriptorsDirty_ = true;
-    VkDescriptorSet boundSet_ = VK_NULL_HANDLE;
+    bool descriptorsDirty_ = true;  // some argument changed since the last draw
+    bool tablesDirty_ = true;       // a table changed, or a state its textures are read in
+    bool bindNeeded_ = false;
+    VkDescriptorSet set_ = VK_NULL_HANDLE;
+    // For each dynamic slot of the current set: the buffer and range written into it.
+    struct DynamicBinding {
+        VkBuffer buffer = VK_NULL_HANDLE;
+        VkDeviceSize range = 0;
+        VkDeviceSize size = 0;
+    };
+    std::vector<DynamicBinding> written_;
+    std::vector<uint32_t> dynamicOffsets_;
 
     std::array<Descriptor, 8> renderTargets_{};
     uint32_t renderTargetCount_ = 0;

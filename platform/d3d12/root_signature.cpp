@@ -7,6 +7,7 @@
 #include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
 
+#include <algorithm>
 #include <set>
 
 namespace platform::d3d12 {
@@ -81,8 +82,9 @@ HRESULT RootSignature::Create(Device* device, const void* blob, SIZE_T size, Roo
             }
             for (ShaderStage stage : Stages(parameter.visibility)) {
                 const uint32_t binding = RegisterBinding(stage, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, parameter.shaderRegister);
-                signature->slots_.push_back({binding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, index, 0});
-                add(binding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER, StageFlag(stage), nullptr);
+                // Dynamic: a draw that only moves a root CBV within its buffer changes an offset, not the set.
+                signature->slots_.push_back({binding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, index, 0});
+                add(binding, VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC, StageFlag(stage), nullptr);
             }
             break;
         case D3D12_ROOT_PARAMETER_TYPE_DESCRIPTOR_TABLE: {
@@ -133,6 +135,13 @@ HRESULT RootSignature::Create(Device* device, const void* blob, SIZE_T size, Roo
     if (clash) {
         signature->Release();
         return InvalidArgument(kCall, "two parameters use the same register in the same stage");
+    }
+
+    // Dynamic offsets go to vkCmdBindDescriptorSets in binding order.
+    std::sort(signature->slots_.begin(), signature->slots_.end(),
+              [](const Slot& a, const Slot& b) { return a.binding < b.binding; });
+    for (const Slot& slot : signature->slots_) {
+        if (slot.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) ++signature->dynamicCount_;
     }
 
     VulkanContext* context = VulkanContext::Get();

@@ -22,7 +22,8 @@ public:
         uint32_t num32BitValues = 0;
     };
     // One Vulkan binding fed by a root parameter; for a table, the descriptor at tableOffset
-    // from the table's start.
+    // from the table's start. Root CBVs and root constants are dynamic uniform buffers. Slots are
+    // in binding order, the order of the dynamic offsets.
     struct Slot {
         uint32_t binding = 0;
         VkDescriptorType type = VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER;
@@ -32,6 +33,7 @@ public:
 
     const std::vector<Parameter>& Parameters() const { return parameters_; }
     const std::vector<Slot>& Slots() const { return slots_; }
+    uint32_t DynamicCount() const { return dynamicCount_; }
     VkDescriptorSetLayout SetLayout() const { return setLayout_; }
     VkPipelineLayout PipelineLayout() const { return pipelineLayout_; }
 
@@ -41,6 +43,7 @@ private:
 
     std::vector<Parameter> parameters_;
     std::vector<Slot> slots_;
+    uint32_t dynamicCount_ = 0;
     VkDescriptorSetLayout setLayout_ = VK_NULL_HANDLE;
     VkPipelineLayout pipelineLayout_ = VK_NULL_HANDLE;
 };

@@ -507,4 +507,31 @@ TEST_F(DrawTest, TextureSampledWhileStillACopyDestinationReadsZeroAndSaysSoOnce)
     EXPECT_EQ(printed.find("not in a shader-resource state"), printed.rfind("not in a shader-resource state"));
 }
 
+TEST_F(DrawTest, RootCbvAddressesMovingWithinOneBufferReachEachDraw)
+{
+    // Per-draw constants in 256-byte slots of one buffer, as the sprite pipeline keeps them; the
+    // last slot ends where the buffer ends.
+    float slots[3][64] = {};
+    const float colours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) std::memcpy(slots[i], colours[i], sizeof colours[i]);
+    const auto buffer = UploadBuffer(slots, sizeof slots);
+    ASSERT_EQ(buffer->GetDesc().Width, 768u);
+    const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get()});
+    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
+                                              Quad(0.34f, 1, 1, -1, 0.5f)};
+    const float black[4] = {0, 0, 0, 1};
+    BeginFrame(black);
+    list->SetPipelineState(pipeline.Get());
+    list->SetGraphicsRootSignature(colourSignature.Get());
+    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+    for (int i = 0; i < 3; ++i) {
+        list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress() + 256 * i);
+        DrawQuad(strips[i].Get());
+    }
+    const platform::testing::Pixels pixels = EndFrame();
+    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
+    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
+    EXPECT_EQ(pixels.At(56, 24), 0x0000FFFFu);
+}
+
 }  // namespace
