@@ -8,10 +8,27 @@
 
 namespace {
 
+uint32_t StyleColour(ImGuiCol index)
+{
+    const ImVec4 c = ImGui::GetStyle().Colors[index];
+    return Rgba(c.x, c.y, c.z, c.w);
+}
+
+// Colour channels within 2 of each other, alpha not compared.
+bool NearColour(uint32_t actual, uint32_t expected)
+{
+    for (int shift = 8; shift < 32; shift += 8) {
+        if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 2) {
+            return false;
+        }
+    }
+    return true;
+}
+
 class ImGuiDx12Test : public D3D12Test {
 protected:
-    static constexpr UINT kTargetWidth = 320;
-    static constexpr UINT kTargetHeight = 240;
+    static constexpr UINT kTargetWidth = 1280;  // room for the demo window where it first opens
+    static constexpr UINT kTargetHeight = 720;
 
     void SetUp() override
     {
@@ -54,15 +71,12 @@ protected:
     }
 
     // One ImGui frame drawn over a dark blue clear; the pixels of the target afterwards.
-    platform::testing::Pixels DrawFrame()
+    template <class Content>
+    platform::testing::Pixels DrawFrame(Content content)
     {
         ImGui_ImplDX12_NewFrame();
         ImGui::NewFrame();
-        ImGui::SetNextWindowPos(ImVec2(20, 30));
-        ImGui::SetNextWindowSize(ImVec2(200, 120));
-        ImGui::Begin("Larkdash");
-        ImGui::Text("Hello");
-        ImGui::End();
+        content();
         ImGui::Render();
 
         BeginList();
@@ -90,38 +104,46 @@ protected:
 TEST_F(ImGuiDx12Test, WindowTitleBarBodyAndTextAppearWhereImGuiPutsThem)
 {
     platform::testing::Pixels pixels;
-    for (int i = 0; i < 2; ++i) pixels = DrawFrame();  // the second frame exercises the per-frame buffers
+    for (int i = 0; i < 2; ++i) {  // the second frame exercises the per-frame buffers
+        pixels = DrawFrame([] {
+            ImGui::SetNextWindowPos(ImVec2(20, 30));
+            ImGui::SetNextWindowSize(ImVec2(200, 120));
+            ImGui::Begin("Larkdash");
+            ImGui::Text("Hello");
+            ImGui::End();
+        });
+    }
     ASSERT_EQ(pixels.width, kTargetWidth);
-
-    auto colour = [](ImGuiCol index) {
-        const ImVec4 c = ImGui::GetStyle().Colors[index];
-        return Rgba(c.x, c.y, c.z, c.w);
-    };
-    auto near = [](uint32_t actual, uint32_t expected) {
-        for (int shift = 8; shift < 32; shift += 8) {
-            if (std::abs(static_cast<int>((actual >> shift) & 0xFF) - static_cast<int>((expected >> shift) & 0xFF)) > 2) {
-                return false;
-            }
-        }
-        return true;
-    };
     // Outside the window: the clear colour.
     EXPECT_EQ(pixels.At(5, 5), Rgba(0, 0, 0.5f));
     EXPECT_EQ(pixels.At(300, 200), Rgba(0, 0, 0.5f));
     // The focused window's title bar, right of the title text and left of the collapse button's
     // far edge.
-    const uint32_t title = colour(ImGuiCol_TitleBgActive);
-    EXPECT_TRUE(near(pixels.At(180, 36), title)) << std::hex << pixels.At(180, 36) << " vs " << title;
+    const uint32_t title = StyleColour(ImGuiCol_TitleBgActive);
+    EXPECT_TRUE(NearColour(pixels.At(180, 36), title)) << std::hex << pixels.At(180, 36) << " vs " << title;
     // The body: WindowBg at 94 % over the dark blue clear.
     const ImVec4 body = ImGui::GetStyle().Colors[ImGuiCol_WindowBg];
     const uint32_t blended = Rgba(body.x * body.w, body.y * body.w, body.z * body.w + 0.5f * (1 - body.w));
-    EXPECT_TRUE(near(pixels.At(150, 120), blended)) << std::hex << pixels.At(150, 120) << " vs " << blended;
+    EXPECT_TRUE(NearColour(pixels.At(150, 120), blended)) << std::hex << pixels.At(150, 120) << " vs " << blended;
     // "Hello" is drawn in the text colour somewhere in its line, from the font atlas texture.
     bool textFound = false;
     for (UINT y = 50; y < 75 && !textFound; ++y) {
-        for (UINT x = 25; x < 70 && !textFound; ++x) textFound = near(pixels.At(x, y), colour(ImGuiCol_Text));
+        for (UINT x = 25; x < 70 && !textFound; ++x) textFound = NearColour(pixels.At(x, y), StyleColour(ImGuiCol_Text));
     }
     EXPECT_TRUE(textFound);
+}
+
+TEST_F(ImGuiDx12Test, DemoWindowOpensWithItsTitleBarWhereImGuiPlacesIt)
+{
+    // The demo window first opens at (650, 20) from the work area's corner, 550 wide; a new window
+    // takes the focus, so its title bar has the active colour.
+    const platform::testing::Pixels pixels = DrawFrame([] { ImGui::ShowDemoWindow(); });
+    const float titleHeight = ImGui::GetFontSize() + ImGui::GetStyle().FramePadding.y * 2;
+    const UINT titleMiddle = 20 + static_cast<UINT>(titleHeight / 2);
+    EXPECT_TRUE(NearColour(pixels.At(1000, titleMiddle), StyleColour(ImGuiCol_TitleBgActive)))
+        << std::hex << pixels.At(1000, titleMiddle);
+    EXPECT_EQ(pixels.At(640, titleMiddle), Rgba(0, 0, 0.5f));  // just left of the window
+    EXPECT_EQ(pixels.At(1000, 10), Rgba(0, 0, 0.5f));          // just above it
 }
 
 }  // namespace
