@@ -46,6 +46,15 @@ protected:
         const D3D12_DESCRIPTOR_HEAP_DESC rtvDesc{D3D12_DESCRIPTOR_HEAP_TYPE_RTV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE, 0};
         ASSERT_HRESULT_SUCCEEDED(device->CreateDescriptorHeap(&rtvDesc, IID_PPV_ARGS(&targetRtv)));
         device->CreateRenderTargetView(target.Get(), nullptr, targetRtv->GetCPUDescriptorHandleForHeapStart());
+        // The engine binds its D24S8 depth buffer on the ImGui list, whose pipeline has no depth format.
+        auto depthDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_D24_UNORM_S8_UINT, kTargetWidth, kTargetHeight, 1, 0);
+        depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+        ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &depthDesc,
+                                                                 D3D12_RESOURCE_STATE_DEPTH_WRITE, nullptr,
+                                                                 IID_PPV_ARGS(&depth)));
+        const D3D12_DESCRIPTOR_HEAP_DESC dsvDesc{D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE, 0};
+        ASSERT_HRESULT_SUCCEEDED(device->CreateDescriptorHeap(&dsvDesc, IID_PPV_ARGS(&dsvHeap)));
+        device->CreateDepthStencilView(depth.Get(), nullptr, dsvHeap->GetCPUDescriptorHandleForHeapStart());
 
         IMGUI_CHECKVERSION();
         ImGui::CreateContext();
@@ -84,7 +93,8 @@ protected:
         const D3D12_CPU_DESCRIPTOR_HANDLE rtv = targetRtv->GetCPUDescriptorHandleForHeapStart();
         const float clear[4] = {0.0f, 0.0f, 0.5f, 1.0f};
         list->ClearRenderTargetView(rtv, clear, 0, nullptr);
-        list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+        const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+        list->OMSetRenderTargets(1, &rtv, FALSE, &dsv);
         ID3D12DescriptorHeap* heaps[] = {imguiHeap.Get()};
         list->SetDescriptorHeaps(1, heaps);
         ImGui_ImplDX12_RenderDrawData(ImGui::GetDrawData(), list.Get());
@@ -98,6 +108,8 @@ protected:
     ComPtr<ID3D12DescriptorHeap> imguiHeap;
     ComPtr<ID3D12Resource> target;
     ComPtr<ID3D12DescriptorHeap> targetRtv;
+    ComPtr<ID3D12Resource> depth;
+    ComPtr<ID3D12DescriptorHeap> dsvHeap;
     bool initialised = false;
 };
 
