@@ -22,6 +22,7 @@ const ModuleExport kXAudio2Exports[] = {
 };
 
 const ModuleExport kD3D12Exports[] = {
+    {"D3D12CreateDevice", Export(&D3D12CreateDevice)},
     {"D3D12SerializeRootSignature", Export(&D3D12SerializeRootSignature)},
     {"D3D12SerializeVersionedRootSignature", Export(&D3D12SerializeVersionedRootSignature)},
 };

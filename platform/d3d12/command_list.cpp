@@ -1,0 +1,932 @@
+#include "d3d12/command_list.h"
+
+#include "d3d12/command_allocator.h"
+#include "d3d12/device.h"
+#include "d3d12/formats.h"
+#include "d3d12/layouts.h"
+#include "d3d12/pipeline_state.h"
+#include "d3d12/resource.h"
+#include "d3d12/root_signature.h"
+#include "d3d12/samplers.h"
+#include "d3d12/unsupported.h"
+#include "d3d12/vulkan_context.h"
+
+#include <algorithm>
+#include <climits>
+#include <cstring>
+
+namespace platform::d3d12 {
+namespace {
+
+constexpr D3D12_RESOURCE_STATES kShaderRead =
+    D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE | D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE;
+
+VkPrimitiveTopology Topology(D3D12_PRIMITIVE_TOPOLOGY topology)
+{
+    switch (topology) {
+    case D3D_PRIMITIVE_TOPOLOGY_POINTLIST: return VK_PRIMITIVE_TOPOLOGY_POINT_LIST;
+    case D3D_PRIMITIVE_TOPOLOGY_LINELIST: return VK_PRIMITIVE_TOPOLOGY_LINE_LIST;
+    case D3D_PRIMITIVE_TOPOLOGY_LINESTRIP: return VK_PRIMITIVE_TOPOLOGY_LINE_STRIP;
+    case D3D_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_STRIP;
+    default: return VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    }
+}
+
+VkImageSubresourceLayers SubresourceLayers(Resource* resource, UINT subresource)
+{
+    const uint32_t mips = resource->MipLevels();
+    VkImageAspectFlags aspect = resource->IsDepth() ? VK_IMAGE_ASPECT_DEPTH_BIT : VK_IMAGE_ASPECT_COLOR_BIT;
+    const uint32_t plane = subresource / (mips * resource->Layers());
+    if (plane == 1 && HasStencil(resource->Format())) aspect = VK_IMAGE_ASPECT_STENCIL_BIT;
+    return {aspect, subresource % mips, (subresource / mips) % resource->Layers(), 1};
+}
+
+bool IsReadableLayout(VkImageLayout layout)
+{
+    return layout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL || layout == VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL ||
+           layout == VK_IMAGE_LAYOUT_GENERAL;
+}
+
+}  // namespace
+
+CommandList* AsCommandList(ID3D12CommandList* list) { return static_cast<CommandList*>(list); }
+
+HRESULT CommandList::Create(Device* device, D3D12_COMMAND_LIST_TYPE type, ID3D12CommandAllocator* allocator,
+                            ID3D12PipelineState* initialState, CommandList** made)
+{
+    if (type != D3D12_COMMAND_LIST_TYPE_DIRECT) {
+        return InvalidArgument("ID3D12Device::CreateCommandList", "only direct command lists are supported");
+    }
+    if (allocator == nullptr) return InvalidArgument("ID3D12Device::CreateCommandList", "no allocator");
+    auto* list = new CommandList(device);
+    list->closed_ = true;
+    const HRESULT result = list->Reset(allocator, initialState);
+    if (FAILED(result)) {
+        list->Release();
+        return result;
+    }
+    *made = list;
+    return S_OK;
+}
+
+CommandList::~CommandList()
+{
+    if (allocator_ != nullptr) allocator_->Release();
+    if (pipeline_ != nullptr) pipeline_->Release();
+    if (signature_ != nullptr) signature_->Release();
+}
+
+bool CommandList::Recording(const char* call)
+{
+    if (recording_) return true;
+    ReportUnsupported(call, "the command list is closed");
+    return false;
+}
+
+void CommandList::ResetState()
+{
+    if (signature_ != nullptr) signature_->Release();
+    signature_ = nullptr;
+    if (pipeline_ != nullptr) pipeline_->Release();
+    pipeline_ = nullptr;
+    boundPipeline_ = VK_NULL_HANDLE;
+    arguments_.clear();
+    descriptorsDirty_ = tablesDirty_ = true;
+    bindNeeded_ = false;
+    set_ = VK_NULL_HANDLE;
+    renderTargetCount_ = 0;
+    hasDepthStencil_ = false;
+    rendering_ = false;
+    viewportSet_ = scissorSet_ = false;
+    viewportDirty_ = scissorDirty_ = topologyDirty_ = blendDirty_ = true;
+    topology_ = D3D_PRIMITIVE_TOPOLOGY_UNDEFINED;
+    blendFactor_ = {1, 1, 1, 1};
+    stencilReference_ = 0;
+    vertexBufferCount_ = 0;
+    vertexBuffersDirty_ = true;
+    indexBuffer_ = {};
+    indexBufferDirty_ = true;
+    promoted_.clear();
+}
+
+HRESULT CommandList::Reset(ID3D12CommandAllocator* allocator, ID3D12PipelineState* initialState)
+{
+    if (!closed_) return InvalidArgument("ID3D12GraphicsCommandList::Reset", "the list is still open");
+    if (allocator == nullptr) return InvalidArgument("ID3D12GraphicsCommandList::Reset", "no allocator");
+    ResetState();
+    auto* ours = static_cast<CommandAllocator*>(allocator);
+    ours->AddRef();
+    if (allocator_ != nullptr) allocator_->Release();
+    allocator_ = ours;
+    commandBuffer_ = allocator_->NextCommandBuffer();
+    auto begin = VkStruct<VkCommandBufferBeginInfo>(VK_STRUCTURE_TYPE_COMMAND_BUFFER_BEGIN_INFO);
+    // A closed list may be executed again while an earlier execution is still in flight.
+    begin.flags = VK_COMMAND_BUFFER_USAGE_SIMULTANEOUS_USE_BIT;
+    Check(vkBeginCommandBuffer(commandBuffer_, &begin), "vkBeginCommandBuffer");
+    closed_ = false;
+    recording_ = true;
+    if (initialState != nullptr) SetPipelineState(initialState);
+    return S_OK;
+}
+
+HRESULT CommandList::Close()
+{
+    if (closed_) return InvalidArgument("ID3D12GraphicsCommandList::Close", "the list is already closed");
+    EndRendering();
+    // Textures promoted to a read state by use decay back to COMMON when the list has run.
+    for (Resource* resource : promoted_) {
+        if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) continue;
+        TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
+                        resource->LayoutOf(D3D12_RESOURCE_STATE_COMMON));
+        resource->recordedState = D3D12_RESOURCE_STATE_COMMON;
+    }
+    promoted_.clear();
+    Check(vkEndCommandBuffer(commandBuffer_), "vkEndCommandBuffer");
+    closed_ = true;
+    recording_ = false;
+    return S_OK;
+}
+
+void CommandList::ClearState(ID3D12PipelineState* state)
+{
+    if (!Recording("ID3D12GraphicsCommandList::ClearState")) return;
+    EndRendering();
+    std::vector<Resource*> promoted = std::move(promoted_);
+    ResetState();
+    promoted_ = std::move(promoted);
+    if (state != nullptr) SetPipelineState(state);
+}
+
+void CommandList::EndRendering()
+{
+    if (!rendering_) return;
+    vkCmdEndRendering(commandBuffer_);
+    rendering_ = false;
+}
+
+// --- State -------------------------------------------------------------------------------------
+
+void CommandList::IASetPrimitiveTopology(D3D12_PRIMITIVE_TOPOLOGY topology)
+{
+    topology_ = topology;
+    topologyDirty_ = true;
+}
+
+void CommandList::RSSetViewports(UINT count, const D3D12_VIEWPORT* viewports)
+{
+    if (count == 0 || viewports == nullptr) return;
+    if (count > 1) ReportUnsupported("ID3D12GraphicsCommandList::RSSetViewports", "only the first viewport is used");
+    viewport_ = viewports[0];
+    viewportSet_ = true;
+    viewportDirty_ = true;
+}
+
+void CommandList::RSSetScissorRects(UINT count, const D3D12_RECT* rects)
+{
+    if (count == 0 || rects == nullptr) return;
+    if (count > 1) ReportUnsupported("ID3D12GraphicsCommandList::RSSetScissorRects", "only the first rectangle is used");
+    scissor_ = rects[0];
+    scissorSet_ = true;
+    scissorDirty_ = true;
+}
+
+void CommandList::OMSetBlendFactor(const FLOAT factor[4])
+{
+    if (factor == nullptr) {
+        blendFactor_ = {1, 1, 1, 1};
+    } else {
+        std::copy(factor, factor + 4, blendFactor_.begin());
+    }
+    blendDirty_ = true;
+}
+
+void CommandList::OMSetStencilRef(UINT reference)
+{
+    stencilReference_ = reference;
+    blendDirty_ = true;
+}
+
+void CommandList::SetPipelineState(ID3D12PipelineState* state)
+{
+    if (state != nullptr) state->AddRef();
+    if (pipeline_ != nullptr) pipeline_->Release();
+    pipeline_ = AsPipelineState(state);
+}
+
+void CommandList::SetDescriptorHeaps(UINT, ID3D12DescriptorHeap* const*)
+{
+    // Descriptor tables name their descriptors by address: nothing to bind.
+}
+
+void CommandList::SetGraphicsRootSignature(ID3D12RootSignature* signature)
+{
+    RootSignature* ours = AsRootSignature(signature);
+    if (ours == signature_) return;  // binding the same signature again keeps the arguments
+    if (ours != nullptr) ours->AddRef();
+    if (signature_ != nullptr) signature_->Release();
+    signature_ = ours;
+    arguments_.assign(ours != nullptr ? ours->Parameters().size() : 0, RootArgument{});
+    descriptorsDirty_ = tablesDirty_ = true;
+    set_ = VK_NULL_HANDLE;
+}
+
+void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTOR_HANDLE base)
+{
+    if (index >= arguments_.size()) {
+        ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootDescriptorTable", "no such root parameter");
+        return;
+    }
+    if (!arguments_[index].set || arguments_[index].table != base.ptr) tablesDirty_ = true;
+    arguments_[index].set = true;
+    arguments_[index].table = base.ptr;
+    descriptorsDirty_ = true;
+}
+
+void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offset)
+{
+    SetGraphicsRoot32BitConstants(index, 1, &value, offset);
+}
+
+void CommandList::SetGraphicsRoot32BitConstants(UINT index, UINT count, const void* values, UINT offset)
+{
+    if (index >= arguments_.size() || signature_->Parameters()[index].kind != RootSignature::ParameterKind::Constants ||
+        offset + count > signature_->Parameters()[index].num32BitValues || offset + count > 64) {
+        ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRoot32BitConstants",
+                          "not a constants parameter, or too many values");
+        return;
+    }
+    std::memcpy(arguments_[index].constants.data() + offset, values, size_t{count} * 4);
+    arguments_[index].set = true;
+    arguments_[index].constantsChanged = true;
+    descriptorsDirty_ = true;
+}
+
+void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUAL_ADDRESS address)
+{
+    if (index >= arguments_.size()) {
+        ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootConstantBufferView", "no such root parameter");
+        return;
+    }
+    // The address is resolved now: the buffer must live until the list has run, as on Windows.
+    RootArgument& argument = arguments_[index];
+    VkDeviceSize offset = 0;
+    Resource* resource = address != 0 ? Resource::FromAddress(address, &offset) : nullptr;
+    argument.set = true;
+    argument.buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
+    argument.offset = resource != nullptr ? offset : 0;
+    argument.size = resource != nullptr ? resource->Size() : 0;
+    descriptorsDirty_ = true;
+}
+
+void CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VIEW* view)
+{
+    indexBuffer_ = view != nullptr ? *view : D3D12_INDEX_BUFFER_VIEW{};
+    indexBufferDirty_ = true;
+}
+
+void CommandList::IASetVertexBuffers(UINT startSlot, UINT count, const D3D12_VERTEX_BUFFER_VIEW* views)
+{
+    if (startSlot + count > vertexBuffers_.size()) {
+        ReportUnsupported("ID3D12GraphicsCommandList::IASetVertexBuffers", "slot out of range");
+        return;
+    }
+    for (UINT i = 0; i < count; ++i) vertexBuffers_[startSlot + i] = views != nullptr ? views[i] : D3D12_VERTEX_BUFFER_VIEW{};
+    vertexBufferCount_ = std::max(vertexBufferCount_, startSlot + count);
+    vertexBuffersDirty_ = true;
+}
+
+void CommandList::OMSetRenderTargets(UINT count, const D3D12_CPU_DESCRIPTOR_HANDLE* renderTargets, BOOL singleRange,
+                                     const D3D12_CPU_DESCRIPTOR_HANDLE* depthStencil)
+{
+    if (count > 8) {
+        ReportUnsupported("ID3D12GraphicsCommandList::OMSetRenderTargets", "more than 8 render targets");
+        return;
+    }
+    // The descriptors are read now, as on Windows.
+    renderTargetCount_ = count;
+    for (UINT i = 0; i < count; ++i) {
+        const SIZE_T handle = singleRange ? renderTargets[0].ptr + size_t{i} * kDescriptorIncrement : renderTargets[i].ptr;
+        renderTargets_[i] = *DescriptorAt(handle);
+    }
+    hasDepthStencil_ = depthStencil != nullptr && depthStencil->ptr != 0;
+    if (hasDepthStencil_) depthStencil_ = *DescriptorAt(depthStencil->ptr);
+}
+
+// --- Barriers and copies ----------------------------------------------------------------------
+
+void CommandList::ResourceBarrier(UINT count, const D3D12_RESOURCE_BARRIER* barriers)
+{
+    if (!Recording("ID3D12GraphicsCommandList::ResourceBarrier")) return;
+    EndRendering();
+    descriptorsDirty_ = tablesDirty_ = true;  // textures in the tables may be read in another layout now
+    bool memory = false;
+    for (UINT i = 0; i < count; ++i) {
+        const D3D12_RESOURCE_BARRIER& barrier = barriers[i];
+        if (barrier.Type != D3D12_RESOURCE_BARRIER_TYPE_TRANSITION) {
+            memory = true;
+            continue;
+        }
+        if ((barrier.Flags & D3D12_RESOURCE_BARRIER_FLAG_BEGIN_ONLY) != 0) continue;
+        Resource* resource = AsResource(barrier.Transition.pResource);
+        if (resource == nullptr) continue;
+        if (resource->IsBuffer()) {
+            memory = true;
+            resource->recordedState = barrier.Transition.StateAfter;
+            continue;
+        }
+        D3D12_RESOURCE_STATES before = barrier.Transition.StateBefore;
+        // A texture promoted by use is where its use left it, whatever the barrier says.
+        if (before == D3D12_RESOURCE_STATE_COMMON) before = resource->recordedState;
+        std::erase(promoted_, resource);
+        const VkImageLayout from = resource->LayoutOf(before);
+        const VkImageLayout to = resource->LayoutOf(barrier.Transition.StateAfter);
+        const UINT subresource = barrier.Transition.Subresource;
+        if (subresource == D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES) {
+            TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), from, to);
+        } else {
+            const VkImageSubresourceLayers layers = SubresourceLayers(resource, subresource);
+            TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), from, to, layers.mipLevel, 1,
+                            layers.baseArrayLayer, 1);
+        }
+        resource->recordedState = barrier.Transition.StateAfter;
+    }
+    if (memory) FullBarrier(commandBuffer_);
+}
+
+VkImageLayout CommandList::PromoteForCopy(Resource* resource, D3D12_RESOURCE_STATES state)
+{
+    if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) {
+        TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
+                        resource->LayoutOf(state));
+        resource->recordedState = state;
+        if (state == D3D12_RESOURCE_STATE_COPY_SOURCE) promoted_.push_back(resource);
+    }
+    return resource->RecordedLayout();
+}
+
+void CommandList::CopyBufferRegion(ID3D12Resource* destination, UINT64 destinationOffset, ID3D12Resource* source,
+                                   UINT64 sourceOffset, UINT64 bytes)
+{
+    constexpr const char* kCall = "ID3D12GraphicsCommandList::CopyBufferRegion";
+    if (!Recording(kCall)) return;
+    Resource* to = AsResource(destination);
+    Resource* from = AsResource(source);
+    if (to == nullptr || from == nullptr || !to->IsBuffer() || !from->IsBuffer() ||
+        destinationOffset + bytes > to->Size() || sourceOffset + bytes > from->Size()) {
+        ReportUnsupported(kCall, "both resources must be buffers and the ranges inside them");
+        return;
+    }
+    if (bytes == 0) return;
+    EndRendering();
+    const VkBufferCopy region{sourceOffset, destinationOffset, bytes};
+    vkCmdCopyBuffer(commandBuffer_, from->Buffer(), to->Buffer(), 1, &region);
+    FullBarrier(commandBuffer_);
+}
+
+void CommandList::CopyTextureRegion(const D3D12_TEXTURE_COPY_LOCATION* destination, UINT x, UINT y, UINT z,
+                                    const D3D12_TEXTURE_COPY_LOCATION* source, const D3D12_BOX* box)
+{
+    constexpr const char* kCall = "ID3D12GraphicsCommandList::CopyTextureRegion";
+    if (!Recording(kCall)) return;
+    if (destination == nullptr || source == nullptr) return;
+    Resource* to = AsResource(destination->pResource);
+    Resource* from = AsResource(source->pResource);
+    if (to == nullptr || from == nullptr) return;
+    EndRendering();
+
+    auto bufferRegion = [&](const D3D12_PLACED_SUBRESOURCE_FOOTPRINT& placed, Resource* image, UINT subresource,
+                            VkOffset3D imageOffset, bool fromBuffer, VkBufferImageCopy* region) {
+        const UINT texel = DescribeFormat(placed.Footprint.Format).bytesPerTexel;
+        if (texel == 0 || placed.Footprint.RowPitch % texel != 0) {
+            ReportUnsupported(kCall, "the footprint's row pitch is not a whole number of texels");
+            return false;
+        }
+        region->bufferOffset = placed.Offset;
+        region->bufferRowLength = placed.Footprint.RowPitch / texel;
+        region->bufferImageHeight = placed.Footprint.Height;
+        region->imageSubresource = SubresourceLayers(image, subresource);
+        region->imageOffset = imageOffset;
+        region->imageExtent = {placed.Footprint.Width, placed.Footprint.Height, 1};
+        if (box != nullptr) {
+            if (fromBuffer) {
+                region->bufferOffset += UINT64{box->top} * placed.Footprint.RowPitch + UINT64{box->left} * texel;
+                region->imageExtent = {box->right - box->left, box->bottom - box->top, 1};
+            }
+        }
+        return true;
+    };
+
+    if (to->IsBuffer() == false && from->IsBuffer() &&
+        destination->Type == D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX &&
+        source->Type == D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT) {
+        VkBufferImageCopy region{};
+        if (!bufferRegion(source->PlacedFootprint, to, destination->SubresourceIndex,
+                          {static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(z)}, true, &region)) {
+            return;
+        }
+        const VkImageLayout layout = PromoteForCopy(to, D3D12_RESOURCE_STATE_COPY_DEST);
+        vkCmdCopyBufferToImage(commandBuffer_, from->Buffer(), to->Image(), layout, 1, &region);
+        return;
+    }
+    if (to->IsBuffer() && !from->IsBuffer() && destination->Type == D3D12_TEXTURE_COPY_TYPE_PLACED_FOOTPRINT &&
+        source->Type == D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX) {
+        VkBufferImageCopy region{};
+        VkOffset3D offset{0, 0, 0};
+        if (box != nullptr) offset = {static_cast<int32_t>(box->left), static_cast<int32_t>(box->top), 0};
+        if (!bufferRegion(destination->PlacedFootprint, from, source->SubresourceIndex, offset, false, &region)) return;
+        if (box != nullptr) region.imageExtent = {box->right - box->left, box->bottom - box->top, 1};
+        const UINT texel = DescribeFormat(destination->PlacedFootprint.Footprint.Format).bytesPerTexel;
+        region.bufferOffset += UINT64{y} * destination->PlacedFootprint.Footprint.RowPitch + UINT64{x} * texel;
+        const VkImageLayout layout = PromoteForCopy(from, D3D12_RESOURCE_STATE_COPY_SOURCE);
+        vkCmdCopyImageToBuffer(commandBuffer_, from->Image(), layout, to->Buffer(), 1, &region);
+        FullBarrier(commandBuffer_);
+        return;
+    }
+    if (!to->IsBuffer() && !from->IsBuffer() && destination->Type == D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX &&
+        source->Type == D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX) {
+        VkImageCopy region{};
+        region.srcSubresource = SubresourceLayers(from, source->SubresourceIndex);
+        region.dstSubresource = SubresourceLayers(to, destination->SubresourceIndex);
+        const VkExtent2D extent = from->MipExtent(region.srcSubresource.mipLevel);
+        region.srcOffset = box != nullptr ? VkOffset3D{static_cast<int32_t>(box->left), static_cast<int32_t>(box->top), 0}
+                                          : VkOffset3D{0, 0, 0};
+        region.dstOffset = {static_cast<int32_t>(x), static_cast<int32_t>(y), 0};
+        region.extent = box != nullptr ? VkExtent3D{box->right - box->left, box->bottom - box->top, 1}
+                                       : VkExtent3D{extent.width, extent.height, 1};
+        const VkImageLayout fromLayout = PromoteForCopy(from, D3D12_RESOURCE_STATE_COPY_SOURCE);
+        const VkImageLayout toLayout = PromoteForCopy(to, D3D12_RESOURCE_STATE_COPY_DEST);
+        vkCmdCopyImage(commandBuffer_, from->Image(), fromLayout, to->Image(), toLayout, 1, &region);
+        return;
+    }
+    ReportUnsupported(kCall, "this combination of copy locations is not supported");
+}
+
+void CommandList::CopyResource(ID3D12Resource* destination, ID3D12Resource* source)
+{
+    Resource* to = AsResource(destination);
+    Resource* from = AsResource(source);
+    if (to == nullptr || from == nullptr) return;
+    if (to->IsBuffer() && from->IsBuffer()) {
+        CopyBufferRegion(destination, 0, source, 0, std::min(to->Size(), from->Size()));
+        return;
+    }
+    if (!to->IsBuffer() && !from->IsBuffer()) {
+        for (UINT mip = 0; mip < std::min(to->MipLevels(), from->MipLevels()); ++mip) {
+            D3D12_TEXTURE_COPY_LOCATION dst{destination, D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX, {}};
+            dst.SubresourceIndex = mip;
+            D3D12_TEXTURE_COPY_LOCATION src{source, D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX, {}};
+            src.SubresourceIndex = mip;
+            CopyTextureRegion(&dst, 0, 0, 0, &src, nullptr);
+        }
+        return;
+    }
+    ReportUnsupported("ID3D12GraphicsCommandList::CopyResource", "a buffer and a texture cannot be copied whole");
+}
+
+// --- Clears -----------------------------------------------------------------------------------
+
+void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& colors, uint32_t colorCount,
+                                     const Descriptor* depth, VkExtent2D extent)
+{
+    std::array<VkRenderingAttachmentInfo, 8> colorInfos{};
+    for (uint32_t i = 0; i < colorCount; ++i) {
+        colorInfos[i] = VkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+        colorInfos[i].imageView = colors[i] != nullptr ? colors[i]->view : VK_NULL_HANDLE;
+        colorInfos[i].imageLayout = VK_IMAGE_LAYOUT_COLOR_ATTACHMENT_OPTIMAL;
+        if (colors[i] != nullptr && colors[i]->resource->RecordedLayout() == VK_IMAGE_LAYOUT_GENERAL) {
+            colorInfos[i].imageLayout = VK_IMAGE_LAYOUT_GENERAL;
+        }
+        colorInfos[i].loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        colorInfos[i].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    }
+    auto depthInfo = VkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
+    if (depth != nullptr) {
+        depthInfo.imageView = depth->view;
+        depthInfo.imageLayout = depth->resource->RecordedLayout() == VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
+                                    ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
+                                    : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
+        depthInfo.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        depthInfo.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
+    }
+    auto info = VkStruct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
+    info.renderArea = {{0, 0}, extent};
+    info.layerCount = 1;
+    info.colorAttachmentCount = colorCount;
+    info.pColorAttachments = colorInfos.data();
+    info.pDepthAttachment = depth != nullptr ? &depthInfo : nullptr;
+    info.pStencilAttachment = depth != nullptr && HasStencil(depth->format) ? &depthInfo : nullptr;
+    vkCmdBeginRendering(commandBuffer_, &info);
+    rendering_ = true;
+    renderingColorCount_ = colorCount;
+    for (uint32_t i = 0; i < colorCount; ++i) renderingColors_[i] = colorInfos[i].imageView;
+    renderingDepth_ = depth != nullptr ? depth->view : VK_NULL_HANDLE;
+    renderingExtent_ = extent;
+}
+
+void CommandList::ClearAttachment(const Descriptor& target, VkImageAspectFlags aspects, const VkClearValue& value,
+                                  UINT rectCount, const D3D12_RECT* rects)
+{
+    EndRendering();
+    const VkExtent2D extent = target.resource->MipExtent(target.mip);
+    std::vector<VkClearRect> clearRects;
+    if (rectCount == 0 || rects == nullptr) {
+        clearRects.push_back({{{0, 0}, extent}, 0, 1});
+    } else {
+        for (UINT i = 0; i < rectCount; ++i) {
+            const LONG left = std::clamp<LONG>(rects[i].left, 0, extent.width);
+            const LONG top = std::clamp<LONG>(rects[i].top, 0, extent.height);
+            const LONG right = std::clamp<LONG>(rects[i].right, left, extent.width);
+            const LONG bottom = std::clamp<LONG>(rects[i].bottom, top, extent.height);
+            if (right == left || bottom == top) continue;
+            clearRects.push_back({{{left, top}, {static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)}}, 0, 1});
+        }
+    }
+    if (clearRects.empty()) return;
+    const bool depth = (aspects & (VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT)) != 0;
+    std::array<const Descriptor*, 8> colors{};
+    colors[0] = &target;
+    BeginRenderingWith(colors, depth ? 0 : 1, depth ? &target : nullptr, extent);
+    VkClearAttachment attachment{};
+    attachment.aspectMask = aspects;
+    attachment.colorAttachment = 0;
+    attachment.clearValue = value;
+    vkCmdClearAttachments(commandBuffer_, 1, &attachment, static_cast<uint32_t>(clearRects.size()), clearRects.data());
+    EndRendering();
+}
+
+void CommandList::ClearRenderTargetView(D3D12_CPU_DESCRIPTOR_HANDLE view, const FLOAT color[4], UINT rectCount,
+                                        const D3D12_RECT* rects)
+{
+    constexpr const char* kCall = "ID3D12GraphicsCommandList::ClearRenderTargetView";
+    if (!Recording(kCall)) return;
+    const Descriptor& target = *DescriptorAt(view.ptr);
+    if (target.kind != Descriptor::Kind::RenderTarget) {
+        ReportUnsupported(kCall, "the handle holds no render-target view");
+        return;
+    }
+    VkClearValue value{};
+    std::copy(color, color + 4, value.color.float32);
+    ClearAttachment(target, VK_IMAGE_ASPECT_COLOR_BIT, value, rectCount, rects);
+}
+
+void CommandList::ClearDepthStencilView(D3D12_CPU_DESCRIPTOR_HANDLE view, D3D12_CLEAR_FLAGS flags, FLOAT depth,
+                                        UINT8 stencil, UINT rectCount, const D3D12_RECT* rects)
+{
+    constexpr const char* kCall = "ID3D12GraphicsCommandList::ClearDepthStencilView";
+    if (!Recording(kCall)) return;
+    const Descriptor& target = *DescriptorAt(view.ptr);
+    if (target.kind != Descriptor::Kind::DepthStencil) {
+        ReportUnsupported(kCall, "the handle holds no depth-stencil view");
+        return;
+    }
+    VkImageAspectFlags aspects = 0;
+    if ((flags & D3D12_CLEAR_FLAG_DEPTH) != 0) aspects |= VK_IMAGE_ASPECT_DEPTH_BIT;
+    if ((flags & D3D12_CLEAR_FLAG_STENCIL) != 0 && HasStencil(target.format)) aspects |= VK_IMAGE_ASPECT_STENCIL_BIT;
+    if (aspects == 0) return;
+    VkClearValue value{};
+    value.depthStencil = {depth, stencil};
+    ClearAttachment(target, aspects, value, rectCount, rects);
+}
+
+// --- Draws ------------------------------------------------------------------------------------
+
+VkImageLayout CommandList::ReadLayout(Resource* resource)
+{
+    if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) {
+        EndRendering();
+        TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
+                        resource->LayoutOf(kShaderRead));
+        resource->recordedState = kShaderRead;
+        promoted_.push_back(resource);
+    }
+    return resource->RecordedLayout();
+}
+
+void CommandList::FlushDescriptors()
+{
+    if (!descriptorsDirty_ || signature_ == nullptr) return;
+    descriptorsDirty_ = false;
+    const auto& slots = signature_->Slots();
+    const auto& parameters = signature_->Parameters();
+    if (slots.empty()) return;
+
+    // Root constants go to the allocator's ring when they changed.
+    for (size_t index = 0; index < parameters.size(); ++index) {
+        RootArgument& argument = arguments_[index];
+        if (parameters[index].kind != RootSignature::ParameterKind::Constants || !argument.constantsChanged) continue;
+        const VkDeviceSize bytes = VkDeviceSize{parameters[index].num32BitValues} * 4;
+        const VkDeviceSize range = std::max<VkDeviceSize>(16, (bytes + 15) / 16 * 16);
+        const CommandAllocator::Constants space = allocator_->AllocateConstants(range);
+        std::memcpy(space.data, argument.constants.data(), bytes);
+        argument.buffer = space.buffer;
+        argument.offset = space.offset;
+        argument.size = space.bufferSize;
+        argument.constantsChanged = false;
+    }
+
+    // A new set only when a table changed or a root buffer moved beyond what the set describes;
+    // otherwise the dynamic offsets carry the change.
+    bool newSet = tablesDirty_ || set_ == VK_NULL_HANDLE || written_.size() != signature_->DynamicCount();
+    for (size_t i = 0, dynamic = 0; !newSet && i < slots.size(); ++i) {
+        if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
+        const RootArgument& argument = arguments_[slots[i].parameter];
+        const DynamicBinding& binding = written_[dynamic++];
+        if (argument.buffer != binding.buffer ||
+            (argument.buffer != VK_NULL_HANDLE && argument.offset + binding.range > binding.size)) {
+            newSet = true;
+        }
+    }
+    dynamicOffsets_.assign(signature_->DynamicCount(), 0);
+    if (!newSet) {
+        for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
+            if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
+            dynamicOffsets_[dynamic++] = static_cast<uint32_t>(arguments_[slots[i].parameter].offset);
+        }
+        bindNeeded_ = true;
+        return;
+    }
+
+    tablesDirty_ = false;
+    set_ = allocator_->AllocateSet(signature_->SetLayout());
+    written_.assign(signature_->DynamicCount(), DynamicBinding{});
+    std::vector<VkDescriptorBufferInfo> bufferInfos(slots.size());
+    std::vector<VkDescriptorImageInfo> imageInfos(slots.size());
+    std::vector<VkWriteDescriptorSet> writes(slots.size());
+    for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
+        const RootSignature::Slot& slot = slots[i];
+        const RootArgument& argument = arguments_[slot.parameter];
+        VkWriteDescriptorSet& write = writes[i];
+        write = VkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
+        write.dstSet = set_;
+        write.dstBinding = slot.binding;
+        write.descriptorCount = 1;
+        write.descriptorType = slot.type;
+        write.pBufferInfo = &bufferInfos[i];
+        write.pImageInfo = &imageInfos[i];
+        VkDescriptorBufferInfo& buffer = bufferInfos[i];
+        buffer = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
+        VkDescriptorImageInfo& image = imageInfos[i];
+        image = {VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+
+        if (slot.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
+            // A parameter never set reads zeros (a null descriptor).
+            if (argument.buffer != VK_NULL_HANDLE) {
+                const VkDeviceSize range = std::min<VkDeviceSize>(65536, argument.size - argument.offset);
+                buffer = {argument.buffer, 0, range};
+                written_[dynamic] = {argument.buffer, range, argument.size};
+                dynamicOffsets_[dynamic] = static_cast<uint32_t>(argument.offset);
+            }
+            ++dynamic;
+            continue;
+        }
+        const Descriptor* descriptor = argument.set && argument.table != 0
+                                           ? DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement)
+                                           : nullptr;
+        if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLER) {
+            image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler ? descriptor->sampler
+                                                                                                 : DefaultSampler();
+        } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
+            if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::Image) {
+                const VkImageLayout layout = ReadLayout(descriptor->resource);
+                if (IsReadableLayout(layout)) {
+                    image.imageView = descriptor->view;
+                    image.imageLayout = layout;
+                } else if (!descriptor->resource->reportedUnreadable) {
+                    // Sampling a texture that is being copied into or drawn to: it reads as zero
+                    // here rather than whatever the GPU happens to hold.
+                    descriptor->resource->reportedUnreadable = true;
+                    ReportUnsupported("ID3D12GraphicsCommandList::DrawInstanced",
+                                      "a texture in a descriptor table is not in a shader-resource state; "
+                                      "it reads as zero");
+                }
+            }
+        } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
+            buffer = {descriptor->buffer, descriptor->offset, descriptor->range};
+        }
+    }
+    vkUpdateDescriptorSets(VulkanContext::Get()->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
+    bindNeeded_ = true;
+}
+
+bool CommandList::EnsureRendering()
+{
+    std::array<const Descriptor*, 8> colors{};
+    const uint32_t colorCount = pipeline_->RenderTargetCount();
+    VkExtent2D extent{UINT32_MAX, UINT32_MAX};
+    for (uint32_t i = 0; i < colorCount; ++i) {
+        if (i < renderTargetCount_ && renderTargets_[i].kind == Descriptor::Kind::RenderTarget) {
+            colors[i] = &renderTargets_[i];
+            const VkExtent2D size = colors[i]->resource->MipExtent(colors[i]->mip);
+            extent = {std::min(extent.width, size.width), std::min(extent.height, size.height)};
+        }
+    }
+    const Descriptor* depth = nullptr;
+    if (pipeline_->DepthFormat() != VK_FORMAT_UNDEFINED && hasDepthStencil_ &&
+        depthStencil_.kind == Descriptor::Kind::DepthStencil) {
+        depth = &depthStencil_;
+        const VkExtent2D size = depth->resource->MipExtent(depth->mip);
+        extent = {std::min(extent.width, size.width), std::min(extent.height, size.height)};
+    }
+    if (extent.width == UINT32_MAX) {
+        // Nothing to draw into: the viewport gives the area.
+        extent = {static_cast<uint32_t>(std::max(1.0f, viewport_.TopLeftX + viewport_.Width)),
+                  static_cast<uint32_t>(std::max(1.0f, viewport_.TopLeftY + viewport_.Height))};
+    }
+    bool same = rendering_ && renderingColorCount_ == colorCount &&
+                renderingDepth_ == (depth != nullptr ? depth->view : VK_NULL_HANDLE) &&
+                renderingExtent_.width == extent.width && renderingExtent_.height == extent.height;
+    for (uint32_t i = 0; same && i < colorCount; ++i) {
+        same = renderingColors_[i] == (colors[i] != nullptr ? colors[i]->view : VK_NULL_HANDLE);
+    }
+    if (same) return true;
+    EndRendering();
+    BeginRenderingWith(colors, colorCount, depth, extent);
+    scissorDirty_ = viewportDirty_ = true;
+    return true;
+}
+
+bool CommandList::PrepareDraw(const char* call)
+{
+    if (!Recording(call)) return false;
+    if (pipeline_ == nullptr || signature_ == nullptr) {
+        ReportUnsupported(call, "no pipeline state or root signature is set");
+        return false;
+    }
+    FlushDescriptors();  // may end rendering to promote a texture
+    EnsureRendering();
+    if (boundPipeline_ != pipeline_->Pipeline()) {
+        vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());
+        boundPipeline_ = pipeline_->Pipeline();
+        vertexBuffersDirty_ = true;
+    }
+    if (bindNeeded_ && set_ != VK_NULL_HANDLE) {
+        vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set_,
+                                static_cast<uint32_t>(dynamicOffsets_.size()), dynamicOffsets_.data());
+        bindNeeded_ = false;
+    }
+    if (viewportDirty_) {
+        VkViewport viewport{};
+        if (viewportSet_ && viewport_.Width > 0 && viewport_.Height > 0) {
+            // Negative height keeps Direct3D's y-down window coordinates and its winding.
+            viewport = {viewport_.TopLeftX, viewport_.TopLeftY + viewport_.Height, viewport_.Width, -viewport_.Height,
+                        viewport_.MinDepth, viewport_.MaxDepth};
+        } else {
+            viewport = {0, static_cast<float>(renderingExtent_.height), static_cast<float>(renderingExtent_.width),
+                        -static_cast<float>(renderingExtent_.height), 0, 1};
+        }
+        vkCmdSetViewport(commandBuffer_, 0, 1, &viewport);
+        viewportDirty_ = false;
+    }
+    if (scissorDirty_) {
+        // Direct3D clips scissor rectangles to the target; Vulkan wants them non-negative.
+        VkRect2D scissor{{0, 0}, {0, 0}};
+        if (scissorSet_) {
+            const LONG left = std::clamp<LONG>(scissor_.left, 0, renderingExtent_.width);
+            const LONG top = std::clamp<LONG>(scissor_.top, 0, renderingExtent_.height);
+            const LONG right = std::clamp<LONG>(scissor_.right, left, renderingExtent_.width);
+            const LONG bottom = std::clamp<LONG>(scissor_.bottom, top, renderingExtent_.height);
+            scissor = {{left, top}, {static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)}};
+        }
+        vkCmdSetScissor(commandBuffer_, 0, 1, &scissor);
+        scissorDirty_ = false;
+    }
+    if (topologyDirty_) {
+        vkCmdSetPrimitiveTopology(commandBuffer_, Topology(topology_));
+        topologyDirty_ = false;
+    }
+    if (blendDirty_) {
+        vkCmdSetBlendConstants(commandBuffer_, blendFactor_.data());
+        vkCmdSetStencilReference(commandBuffer_, VK_STENCIL_FACE_FRONT_AND_BACK, stencilReference_);
+        blendDirty_ = false;
+    }
+    if (vertexBuffersDirty_ && vertexBufferCount_ > 0) {
+        std::array<VkBuffer, 16> buffers{};
+        std::array<VkDeviceSize, 16> offsets{};
+        std::array<VkDeviceSize, 16> sizes{};
+        std::array<VkDeviceSize, 16> strides{};
+        for (uint32_t i = 0; i < vertexBufferCount_; ++i) {
+            VkDeviceSize offset = 0;
+            Resource* resource = vertexBuffers_[i].BufferLocation != 0
+                                     ? Resource::FromAddress(vertexBuffers_[i].BufferLocation, &offset)
+                                     : nullptr;
+            if (resource != nullptr) {
+                buffers[i] = resource->Buffer();
+                offsets[i] = offset;
+                sizes[i] = std::min<VkDeviceSize>(vertexBuffers_[i].SizeInBytes, resource->Size() - offset);
+            } else {
+                sizes[i] = VK_WHOLE_SIZE;
+            }
+            strides[i] = vertexBuffers_[i].StrideInBytes;
+        }
+        vkCmdBindVertexBuffers2(commandBuffer_, 0, vertexBufferCount_, buffers.data(), offsets.data(), sizes.data(),
+                                strides.data());
+        vertexBuffersDirty_ = false;
+    }
+    return true;
+}
+
+void CommandList::DrawInstanced(UINT vertexCount, UINT instanceCount, UINT startVertex, UINT startInstance)
+{
+    if (!PrepareDraw("ID3D12GraphicsCommandList::DrawInstanced")) return;
+    vkCmdDraw(commandBuffer_, vertexCount, instanceCount, startVertex, startInstance);
+}
+
+void CommandList::DrawIndexedInstanced(UINT indexCount, UINT instanceCount, UINT startIndex, INT baseVertex,
+                                       UINT startInstance)
+{
+    constexpr const char* kCall = "ID3D12GraphicsCommandList::DrawIndexedInstanced";
+    if (!PrepareDraw(kCall)) return;
+    if (indexBufferDirty_) {
+        VkDeviceSize offset = 0;
+        Resource* resource = indexBuffer_.BufferLocation != 0 ? Resource::FromAddress(indexBuffer_.BufferLocation, &offset)
+                                                              : nullptr;
+        if (resource == nullptr) {
+            ReportUnsupported(kCall, "no index buffer is set");
+            return;
+        }
+        const VkIndexType type = indexBuffer_.Format == DXGI_FORMAT_R16_UINT ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32;
+        vkCmdBindIndexBuffer(commandBuffer_, resource->Buffer(), offset, type);
+        indexBufferDirty_ = false;
+    }
+    vkCmdDrawIndexed(commandBuffer_, indexCount, instanceCount, startIndex, baseVertex, startInstance);
+}
+
+// --- Not carried out --------------------------------------------------------------------------
+
+void CommandList::Dispatch(UINT, UINT, UINT) { NotImplemented("ID3D12GraphicsCommandList::Dispatch"); }
+void CommandList::CopyTiles(ID3D12Resource*, const D3D12_TILED_RESOURCE_COORDINATE*, const D3D12_TILE_REGION_SIZE*,
+                            ID3D12Resource*, UINT64, D3D12_TILE_COPY_FLAGS)
+{
+    NotImplemented("ID3D12GraphicsCommandList::CopyTiles");
+}
+void CommandList::ResolveSubresource(ID3D12Resource*, UINT, ID3D12Resource*, UINT, DXGI_FORMAT)
+{
+    NotImplemented("ID3D12GraphicsCommandList::ResolveSubresource");
+}
+void CommandList::ExecuteBundle(ID3D12GraphicsCommandList*) { NotImplemented("ID3D12GraphicsCommandList::ExecuteBundle"); }
+void CommandList::SetComputeRootSignature(ID3D12RootSignature*)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRootSignature");
+}
+void CommandList::SetComputeRootDescriptorTable(UINT, D3D12_GPU_DESCRIPTOR_HANDLE)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRootDescriptorTable");
+}
+void CommandList::SetComputeRoot32BitConstant(UINT, UINT, UINT)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRoot32BitConstant");
+}
+void CommandList::SetComputeRoot32BitConstants(UINT, UINT, const void*, UINT)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRoot32BitConstants");
+}
+void CommandList::SetComputeRootConstantBufferView(UINT, D3D12_GPU_VIRTUAL_ADDRESS)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRootConstantBufferView");
+}
+void CommandList::SetComputeRootShaderResourceView(UINT, D3D12_GPU_VIRTUAL_ADDRESS)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRootShaderResourceView");
+}
+void CommandList::SetGraphicsRootShaderResourceView(UINT, D3D12_GPU_VIRTUAL_ADDRESS)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetGraphicsRootShaderResourceView");
+}
+void CommandList::SetComputeRootUnorderedAccessView(UINT, D3D12_GPU_VIRTUAL_ADDRESS)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetComputeRootUnorderedAccessView");
+}
+void CommandList::SetGraphicsRootUnorderedAccessView(UINT, D3D12_GPU_VIRTUAL_ADDRESS)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetGraphicsRootUnorderedAccessView");
+}
+void CommandList::SOSetTargets(UINT, UINT, const D3D12_STREAM_OUTPUT_BUFFER_VIEW*)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SOSetTargets");
+}
+void CommandList::ClearUnorderedAccessViewUint(D3D12_GPU_DESCRIPTOR_HANDLE, D3D12_CPU_DESCRIPTOR_HANDLE, ID3D12Resource*,
+                                               const UINT[4], UINT, const D3D12_RECT*)
+{
+    NotImplemented("ID3D12GraphicsCommandList::ClearUnorderedAccessViewUint");
+}
+void CommandList::ClearUnorderedAccessViewFloat(D3D12_GPU_DESCRIPTOR_HANDLE, D3D12_CPU_DESCRIPTOR_HANDLE,
+                                                ID3D12Resource*, const FLOAT[4], UINT, const D3D12_RECT*)
+{
+    NotImplemented("ID3D12GraphicsCommandList::ClearUnorderedAccessViewFloat");
+}
+void CommandList::BeginQuery(ID3D12QueryHeap*, D3D12_QUERY_TYPE, UINT) { NotImplemented("ID3D12GraphicsCommandList::BeginQuery"); }
+void CommandList::EndQuery(ID3D12QueryHeap*, D3D12_QUERY_TYPE, UINT) { NotImplemented("ID3D12GraphicsCommandList::EndQuery"); }
+void CommandList::ResolveQueryData(ID3D12QueryHeap*, D3D12_QUERY_TYPE, UINT, UINT, ID3D12Resource*, UINT64)
+{
+    NotImplemented("ID3D12GraphicsCommandList::ResolveQueryData");
+}
+void CommandList::SetPredication(ID3D12Resource*, UINT64, D3D12_PREDICATION_OP)
+{
+    NotImplemented("ID3D12GraphicsCommandList::SetPredication");
+}
+void CommandList::ExecuteIndirect(ID3D12CommandSignature*, UINT, ID3D12Resource*, UINT64, ID3D12Resource*, UINT64)
+{
+    NotImplemented("ID3D12GraphicsCommandList::ExecuteIndirect");
+}
+
+}  // namespace platform::d3d12

@@ -1,0 +1,4 @@
+// DXGI as on Windows: every DXGI interface is declared in dxgi1_6.h.
+#pragma once
+
+#include <dxgi1_6.h>

@@ -1,0 +1,537 @@
+// Draws through root signatures and pipeline states, checked by the pixels they leave: root
+// constant buffers per stage, descriptor tables with static samplers, root constants, depth,
+// typeless depth sampled afterwards, float render textures and blending.
+#include <d3dcompiler.h>
+
+#include "support/d3d12_test.h"
+
+#include <string>
+
+namespace {
+
+// Positions are clip space; the constant buffer at vertex b0 moves them, the one at pixel b0 is
+// the colour: the same register means different buffers in the two stages.
+constexpr const char* kVertexShader = R"(
+struct VSIn { float3 pos : POSITION; float2 uv : TEXCOORD0; };
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+cbuffer Offset : register(b0) { float4 offset; };
+VSOut main(VSIn i) { VSOut o; o.pos = float4(i.pos + offset.xyz, 1); o.uv = i.uv; return o; }
+)";
+
+constexpr const char* kColourShader = R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+cbuffer Colour : register(b0) { float4 colour; };
+float4 main(VSOut i) : SV_Target { return colour; }
+)";
+
+constexpr const char* kTextureShader = R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+Texture2D<float4> image : register(t0);
+SamplerState pointClamp : register(s0);
+cbuffer Tint : register(b1) { float4 tint; };
+float4 main(VSOut i) : SV_Target { return image.Sample(pointClamp, i.uv) * tint; }
+)";
+
+struct Vertex {
+    float x, y, z, u, v;
+};
+
+class DrawTest : public D3D12Test {
+protected:
+    void SetUp() override
+    {
+        D3D12Test::SetUp();
+        if (HasFatalFailure()) return;
+        vertexShader = Compile(kVertexShader, "vs_5_0");
+        colourShader = Compile(kColourShader, "ps_5_0");
+        textureShader = Compile(kTextureShader, "ps_5_0");
+        ASSERT_TRUE(vertexShader && colourShader && textureShader);
+
+        // Colour signature: vertex b0 and pixel b0, both root CBVs.
+        CD3DX12_ROOT_PARAMETER1 colourParameters[2];
+        colourParameters[0].InitAsConstantBufferView(0, 0, D3D12_ROOT_DESCRIPTOR_FLAG_NONE, D3D12_SHADER_VISIBILITY_VERTEX);
+        colourParameters[1].InitAsConstantBufferView(0, 0, D3D12_ROOT_DESCRIPTOR_FLAG_NONE, D3D12_SHADER_VISIBILITY_PIXEL);
+        colourSignature = MakeSignature(2, colourParameters, 0, nullptr);
+
+        // Texture signature: vertex b0, a table with t0, four root constants at pixel b1, a
+        // static point sampler.
+        CD3DX12_DESCRIPTOR_RANGE1 range;
+        range.Init(D3D12_DESCRIPTOR_RANGE_TYPE_SRV, 1, 0);
+        CD3DX12_ROOT_PARAMETER1 textureParameters[3];
+        textureParameters[0].InitAsConstantBufferView(0, 0, D3D12_ROOT_DESCRIPTOR_FLAG_NONE, D3D12_SHADER_VISIBILITY_VERTEX);
+        textureParameters[1].InitAsDescriptorTable(1, &range, D3D12_SHADER_VISIBILITY_PIXEL);
+        textureParameters[2].InitAsConstants(4, 1, 0, D3D12_SHADER_VISIBILITY_PIXEL);
+        const CD3DX12_STATIC_SAMPLER_DESC sampler(0, D3D12_FILTER_MIN_MAG_MIP_POINT, D3D12_TEXTURE_ADDRESS_MODE_CLAMP,
+                                                  D3D12_TEXTURE_ADDRESS_MODE_CLAMP, D3D12_TEXTURE_ADDRESS_MODE_CLAMP);
+        textureSignature = MakeSignature(3, textureParameters, 1, &sampler);
+        ASSERT_TRUE(colourSignature && textureSignature);
+
+        const D3D12_DESCRIPTOR_HEAP_DESC srvDesc{D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, 4,
+                                                 D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE, 0};
+        ASSERT_HRESULT_SUCCEEDED(device->CreateDescriptorHeap(&srvDesc, IID_PPV_ARGS(&srvHeap)));
+        const D3D12_DESCRIPTOR_HEAP_DESC dsvDesc{D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 2, D3D12_DESCRIPTOR_HEAP_FLAG_NONE, 0};
+        ASSERT_HRESULT_SUCCEEDED(device->CreateDescriptorHeap(&dsvDesc, IID_PPV_ARGS(&dsvHeap)));
+
+        const float zero[4] = {0, 0, 0, 0};
+        noOffset = UploadBuffer(zero, sizeof zero);
+    }
+
+    ComPtr<ID3DBlob> Compile(const char* source, const char* target)
+    {
+        ComPtr<ID3DBlob> code, errors;
+        const HRESULT result = D3DCompile(source, std::strlen(source), "test.hlsl", nullptr, nullptr, "main", target, 0, 0,
+                                          &code, &errors);
+        EXPECT_HRESULT_SUCCEEDED(result) << (errors ? static_cast<const char*>(errors->GetBufferPointer()) : "");
+        return code;
+    }
+
+    ComPtr<ID3D12RootSignature> MakeSignature(UINT count, const D3D12_ROOT_PARAMETER1* parameters, UINT samplerCount,
+                                              const D3D12_STATIC_SAMPLER_DESC* samplers)
+    {
+        CD3DX12_VERSIONED_ROOT_SIGNATURE_DESC desc;
+        desc.Init_1_1(count, parameters, samplerCount, samplers,
+                      D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT);
+        ComPtr<ID3DBlob> blob, errors;
+        EXPECT_HRESULT_SUCCEEDED(
+            D3DX12SerializeVersionedRootSignature(&desc, D3D_ROOT_SIGNATURE_VERSION_1_1, &blob, &errors));
+        ComPtr<ID3D12RootSignature> signature;
+        if (blob) {
+            EXPECT_HRESULT_SUCCEEDED(device->CreateRootSignature(0, blob->GetBufferPointer(), blob->GetBufferSize(),
+                                                                 IID_PPV_ARGS(&signature)));
+        }
+        return signature;
+    }
+
+    struct PipelineOptions {
+        ID3D12RootSignature* signature = nullptr;
+        ID3DBlob* pixelShader = nullptr;  // none: depth only
+        DXGI_FORMAT target = DXGI_FORMAT_R8G8B8A8_UNORM;
+        DXGI_FORMAT depth = DXGI_FORMAT_UNKNOWN;
+        bool alphaBlend = false;
+    };
+
+    ComPtr<ID3D12PipelineState> MakePipeline(const PipelineOptions& options)
+    {
+        const D3D12_INPUT_ELEMENT_DESC elements[] = {
+            // Listed in another order than the shader declares them: matched by semantic.
+            {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+            {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+        };
+        D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+        desc.pRootSignature = options.signature;
+        desc.VS = CD3DX12_SHADER_BYTECODE(vertexShader.Get());
+        if (options.pixelShader != nullptr) desc.PS = CD3DX12_SHADER_BYTECODE(options.pixelShader);
+        desc.BlendState = CD3DX12_BLEND_DESC(D3D12_DEFAULT);
+        if (options.alphaBlend) {
+            D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
+            blend.BlendEnable = TRUE;
+            blend.SrcBlend = D3D12_BLEND_SRC_ALPHA;
+            blend.DestBlend = D3D12_BLEND_INV_SRC_ALPHA;
+            blend.SrcBlendAlpha = D3D12_BLEND_ONE;
+            blend.DestBlendAlpha = D3D12_BLEND_ZERO;
+        }
+        desc.SampleMask = UINT_MAX;
+        desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);  // back faces culled, clockwise front
+        desc.DepthStencilState = CD3DX12_DEPTH_STENCIL_DESC(D3D12_DEFAULT);
+        desc.DepthStencilState.DepthEnable = options.depth != DXGI_FORMAT_UNKNOWN;
+        desc.DepthStencilState.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
+        desc.InputLayout = {elements, 2};
+        desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
+        desc.NumRenderTargets = options.target == DXGI_FORMAT_UNKNOWN ? 0 : 1;
+        desc.RTVFormats[0] = options.target;
+        desc.DSVFormat = options.depth;
+        desc.SampleDesc = {1, 0};
+        ComPtr<ID3D12PipelineState> state;
+        EXPECT_HRESULT_SUCCEEDED(device->CreateGraphicsPipelineState(&desc, IID_PPV_ARGS(&state)));
+        return state;
+    }
+
+    // A quad over [left, right] x [bottom, top] of clip space at depth z, clockwise on screen, with
+    // uv (0,0) at the top left.
+    ComPtr<ID3D12Resource> Quad(float left, float top, float right, float bottom, float z)
+    {
+        const Vertex vertices[6] = {{left, top, z, 0, 0},    {right, top, z, 1, 0},    {right, bottom, z, 1, 1},
+                                    {left, top, z, 0, 0},    {right, bottom, z, 1, 1}, {left, bottom, z, 0, 1}};
+        return UploadBuffer(vertices, sizeof vertices);
+    }
+
+    void DrawQuad(ID3D12Resource* vertices)
+    {
+        const D3D12_VERTEX_BUFFER_VIEW view{vertices->GetGPUVirtualAddress(), 6 * sizeof(Vertex), sizeof(Vertex)};
+        list->IASetVertexBuffers(0, 1, &view);
+        list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        list->DrawInstanced(6, 1, 0, 0);
+    }
+
+    // Back buffer to RENDER_TARGET, cleared, with viewport and scissor over the whole target.
+    void BeginFrame(const float clear[4], const D3D12_CPU_DESCRIPTOR_HANDLE* dsv = nullptr)
+    {
+        BeginList();
+        Transition(backBuffers[frame].Get(), D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
+        const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+        list->OMSetRenderTargets(1, &rtv, FALSE, dsv);
+        list->ClearRenderTargetView(rtv, clear, 0, nullptr);
+        SetViewport(kWidth, kHeight);
+    }
+
+    void SetViewport(UINT width, UINT height)
+    {
+        const D3D12_VIEWPORT viewport{0, 0, static_cast<float>(width), static_cast<float>(height), 0, 1};
+        const D3D12_RECT scissor{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
+        list->RSSetViewports(1, &viewport);
+        list->RSSetScissorRects(1, &scissor);
+    }
+
+    platform::testing::Pixels EndFrame()
+    {
+        Transition(backBuffers[frame].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
+        Execute();
+        return PresentAndRead();
+    }
+
+    D3D12_CPU_DESCRIPTOR_HANDLE Srv(UINT index) const
+    {
+        return CD3DX12_CPU_DESCRIPTOR_HANDLE(srvHeap->GetCPUDescriptorHandleForHeapStart(), static_cast<INT>(index),
+                                             device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV));
+    }
+    D3D12_GPU_DESCRIPTOR_HANDLE GpuSrv(UINT index) const
+    {
+        return CD3DX12_GPU_DESCRIPTOR_HANDLE(srvHeap->GetGPUDescriptorHandleForHeapStart(), static_cast<INT>(index),
+                                             device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV));
+    }
+
+    // Binds the texture signature with the SRV in slot `index` and a white tint.
+    void BindTexture(UINT index)
+    {
+        ID3D12DescriptorHeap* heaps[] = {srvHeap.Get()};
+        list->SetGraphicsRootSignature(textureSignature.Get());
+        list->SetDescriptorHeaps(1, heaps);
+        list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+        list->SetGraphicsRootDescriptorTable(1, GpuSrv(index));
+        const float white[4] = {1, 1, 1, 1};
+        list->SetGraphicsRoot32BitConstants(2, 4, white, 0);
+    }
+
+    static bool Near(uint32_t actual, uint32_t expected, int tolerance = 1)
+    {
+        for (int shift = 0; shift < 32; shift += 8) {
+            const int a = static_cast<int>((actual >> shift) & 0xFF);
+            const int e = static_cast<int>((expected >> shift) & 0xFF);
+            if (std::abs(a - e) > tolerance) return false;
+        }
+        return true;
+    }
+
+    ComPtr<ID3DBlob> vertexShader, colourShader, textureShader;
+    ComPtr<ID3D12RootSignature> colourSignature, textureSignature;
+    ComPtr<ID3D12DescriptorHeap> srvHeap, dsvHeap;
+    ComPtr<ID3D12Resource> noOffset;
+};
+
+TEST_F(DrawTest, RootConstantBuffersFeedEachStageTheirOwnRegisterAndBackFacesAreCulled)
+{
+    const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get()});
+    const float black[4] = {0, 0, 0, 1};
+    const float shift[4] = {0.5f, 0, 0, 0};  // vertex b0: moves the quad right by a quarter of the target
+    const float green[4] = {0, 1, 0, 1};     // pixel b0
+    const auto offset = UploadBuffer(shift, sizeof shift);
+    const auto colour = UploadBuffer(green, sizeof green);
+    const auto front = Quad(-0.5f, 0.5f, 0.5f, -0.5f, 0.5f);
+    // The same quad wound the other way round is a back face.
+    const Vertex reversed[3] = {{-1, -1, 0.5f, 0, 0}, {1, -1, 0.5f, 0, 0}, {-1, 1, 0.5f, 0, 0}};
+    const auto back = UploadBuffer(reversed, sizeof reversed);
+
+    BeginFrame(black);
+    list->SetPipelineState(pipeline.Get());
+    list->SetGraphicsRootSignature(colourSignature.Get());
+    list->SetGraphicsRootConstantBufferView(0, offset->GetGPUVirtualAddress());
+    list->SetGraphicsRootConstantBufferView(1, colour->GetGPUVirtualAddress());
+    DrawQuad(front.Get());
+    const D3D12_VERTEX_BUFFER_VIEW view{back->GetGPUVirtualAddress(), sizeof reversed, sizeof(Vertex)};
+    list->IASetVertexBuffers(0, 1, &view);
+    list->DrawInstanced(3, 1, 0, 0);
+    const platform::testing::Pixels pixels = EndFrame();
+
+    // Clip x in [0, 1] after the shift: pixels 32..63; y in [-0.5, 0.5]: rows 12..35.
+    EXPECT_EQ(pixels.At(40, 24), 0x00FF00FFu);
+    EXPECT_EQ(pixels.At(20, 24), 0x000000FFu);  // left of the moved quad
+    EXPECT_EQ(pixels.At(40, 4), 0x000000FFu);   // above it
+    EXPECT_EQ(pixels.At(2, kHeight - 2), 0x000000FFu);  // the back face drew nothing
+}
+
+TEST_F(DrawTest, TexturesUploadedWithUpdateSubresourcesAreSampledThroughTablesAndStaticSamplers)
+{
+    // A 2 x 2 texture with four colours, uploaded as the engine's texture store does.
+    const uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};  // little-endian RGBA
+    ComPtr<ID3D12Resource> texture;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 2, 2, 1, 1);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
+                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                                             IID_PPV_ARGS(&texture)));
+    const UINT64 stagingSize = GetRequiredIntermediateSize(texture.Get(), 0, 1);
+    EXPECT_EQ(stagingSize, 256u + 8u);  // one 256-byte pitch, then the last row's 8 bytes
+    ComPtr<ID3D12Resource> staging;
+    const CD3DX12_HEAP_PROPERTIES uploadHeap(D3D12_HEAP_TYPE_UPLOAD);
+    const auto stagingDesc = CD3DX12_RESOURCE_DESC::Buffer(stagingSize);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&uploadHeap, D3D12_HEAP_FLAG_NONE, &stagingDesc,
+                                                             D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
+                                                             IID_PPV_ARGS(&staging)));
+    D3D12_SHADER_RESOURCE_VIEW_DESC srv{};
+    srv.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    srv.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
+    srv.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
+    srv.Texture2D.MipLevels = 1;
+    device->CreateShaderResourceView(texture.Get(), &srv, Srv(0));
+    device->CreateShaderResourceView(nullptr, &srv, Srv(1));  // a texture that failed to load: reads zero
+
+    const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const auto left = Quad(-1, 1, 0, -1, 0.5f);
+    const auto right = Quad(0, 1, 1, -1, 0.5f);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    BeginFrame(grey);
+    D3D12_SUBRESOURCE_DATA data{texels, 8, 16};
+    ASSERT_EQ(UpdateSubresources(list.Get(), texture.Get(), staging.Get(), 0, 0, 1, &data), stagingSize);
+    Transition(texture.Get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+    list->SetPipelineState(pipeline.Get());
+    BindTexture(0);
+    DrawQuad(left.Get());
+    list->SetGraphicsRootDescriptorTable(1, GpuSrv(1));
+    DrawQuad(right.Get());
+    const platform::testing::Pixels pixels = EndFrame();
+
+    // The left half shows the texture stretched over 32 x 48 pixels.
+    EXPECT_EQ(pixels.At(8, 12), 0xFF0000FFu);
+    EXPECT_EQ(pixels.At(24, 12), 0x00FF00FFu);
+    EXPECT_EQ(pixels.At(8, 36), 0x0000FFFFu);
+    EXPECT_EQ(pixels.At(24, 36), 0xFFFFFFFFu);
+    EXPECT_EQ(pixels.At(48, 24), 0x00000000u);  // the null view
+}
+
+TEST_F(DrawTest, RootConstantsTintAndAlphaBlendingMixesWithTheTarget)
+{
+    const uint32_t white = 0xFFFFFFFFu;
+    ComPtr<ID3D12Resource> texture;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
+    // Created in COMMON, as newer texture loaders do: the copy promotes it implicitly.
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
+                                                             D3D12_RESOURCE_STATE_COMMON, nullptr,
+                                                             IID_PPV_ARGS(&texture)));
+    const auto staging = UploadBuffer(&white, 4);
+    device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
+
+    const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                        DXGI_FORMAT_UNKNOWN, true});
+    const auto quad = Quad(-1, 1, 1, -1, 0.5f);
+    const float blue[4] = {0, 0, 1, 1};
+    BeginFrame(blue);
+    D3D12_SUBRESOURCE_DATA data{&white, 4, 4};
+    ASSERT_NE(UpdateSubresources(list.Get(), texture.Get(), staging.Get(), 0, 0, 1, &data), 0u);
+    Transition(texture.Get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+    list->SetPipelineState(pipeline.Get());
+    BindTexture(0);
+    const float red[4] = {1, 0, 0, 0.25f};
+    list->SetGraphicsRoot32BitConstants(2, 4, red, 0);
+    list->OMSetBlendFactor(nullptr);
+    DrawQuad(quad.Get());
+    const platform::testing::Pixels pixels = EndFrame();
+    EXPECT_TRUE(Near(pixels.At(32, 24), Rgba(0.25f, 0, 0.75f, 0.25f))) << std::hex << pixels.At(32, 24);
+}
+
+TEST_F(DrawTest, NearerQuadWinsWhateverTheOrderAndDepthClearsHonourRectangles)
+{
+    // The main depth buffer: D24S8 with MipLevels 0 (a full chain), cleared through a rectangle.
+    ComPtr<ID3D12Resource> depth;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    auto depthDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_D24_UNORM_S8_UINT, kWidth, kHeight, 1, 0);
+    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+    const CD3DX12_CLEAR_VALUE clearValue(DXGI_FORMAT_D24_UNORM_S8_UINT, 1.0f, 0);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
+                                                             D3D12_RESOURCE_STATE_DEPTH_WRITE, &clearValue,
+                                                             IID_PPV_ARGS(&depth)));
+    EXPECT_EQ(depth->GetDesc().MipLevels, 7);  // 64 x 48
+    D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc{};
+    dsvDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
+    dsvDesc.ViewDimension = D3D12_DSV_DIMENSION_TEXTURE2D;
+    const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+    device->CreateDepthStencilView(depth.Get(), &dsvDesc, dsv);
+
+    const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                        DXGI_FORMAT_D24_UNORM_S8_UINT});
+    const float redColour[4] = {1, 0, 0, 1};
+    const float greenColour[4] = {0, 1, 0, 1};
+    const auto red = UploadBuffer(redColour, sizeof redColour);
+    const auto green = UploadBuffer(greenColour, sizeof greenColour);
+    const auto nearQuad = Quad(-1, 1, 1, -1, 0.25f);
+    const auto farQuad = Quad(-1, 1, 1, -1, 0.75f);
+
+    for (bool nearFirst : {false, true}) {
+        const float black[4] = {0, 0, 0, 1};
+        BeginFrame(black, &dsv);
+        const D3D12_RECT whole{0, 0, kWidth, kHeight};
+        list->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH | D3D12_CLEAR_FLAG_STENCIL, 1.0f, 0, 1, &whole);
+        // The left quarter keeps depth 0 from a second clear: nothing passes LESS_EQUAL there but z = 0.
+        const D3D12_RECT leftQuarter{0, 0, kWidth / 4, kHeight};
+        list->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 0.0f, 0, 1, &leftQuarter);
+        list->SetPipelineState(pipeline.Get());
+        list->SetGraphicsRootSignature(colourSignature.Get());
+        list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+        for (int pass = 0; pass < 2; ++pass) {
+            const bool drawNear = (pass == 0) == nearFirst;
+            list->SetGraphicsRootConstantBufferView(1, (drawNear ? green : red)->GetGPUVirtualAddress());
+            DrawQuad((drawNear ? nearQuad : farQuad).Get());
+        }
+        const platform::testing::Pixels pixels = EndFrame();
+        EXPECT_EQ(pixels.At(40, 24), 0x00FF00FFu) << "near first: " << nearFirst;
+        EXPECT_EQ(pixels.At(4, 24), 0x000000FFu) << "near first: " << nearFirst;
+    }
+}
+
+TEST_F(DrawTest, DepthOnlyPassIntoTypelessDepthIsSampledAsFloatAndFloatTargetsAreSampled)
+{
+    // The shadow map's arrangement: R32_TYPELESS, a D32_FLOAT view to write, an R32_FLOAT view to read.
+    ComPtr<ID3D12Resource> shadow;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    auto shadowDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R32_TYPELESS, 32, 32, 1, 0);
+    shadowDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+    const CD3DX12_CLEAR_VALUE depthClear(DXGI_FORMAT_D32_FLOAT, 1.0f, 0);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &shadowDesc,
+                                                             D3D12_RESOURCE_STATE_DEPTH_WRITE, &depthClear,
+                                                             IID_PPV_ARGS(&shadow)));
+    D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc{};
+    dsvDesc.Format = DXGI_FORMAT_D32_FLOAT;
+    dsvDesc.ViewDimension = D3D12_DSV_DIMENSION_TEXTURE2D;
+    const D3D12_CPU_DESCRIPTOR_HANDLE dsv =
+        CD3DX12_CPU_DESCRIPTOR_HANDLE(dsvHeap->GetCPUDescriptorHandleForHeapStart(), 1,
+                                      device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_DSV));
+    device->CreateDepthStencilView(shadow.Get(), &dsvDesc, dsv);
+    D3D12_SHADER_RESOURCE_VIEW_DESC srv{};
+    srv.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
+    srv.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
+    srv.Texture2D.MipLevels = 1;
+    srv.Format = DXGI_FORMAT_R32_FLOAT;
+    device->CreateShaderResourceView(shadow.Get(), &srv, Srv(0));
+
+    // "NormalBuffer": a float render texture that rests in the shader-resource state.
+    ComPtr<ID3D12Resource> normals;
+    auto normalDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R32G32B32A32_FLOAT, kWidth, kHeight, 1, 1);
+    normalDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_RENDER_TARGET;
+    const float zero[4] = {0, 0, 0, 0};
+    const CD3DX12_CLEAR_VALUE normalClear(DXGI_FORMAT_R32G32B32A32_FLOAT, zero);
+    constexpr D3D12_RESOURCE_STATES kShaderRead =
+        D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE | D3D12_RESOURCE_STATE_NON_PIXEL_SHADER_RESOURCE;
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &normalDesc, kShaderRead,
+                                                             &normalClear, IID_PPV_ARGS(&normals)));
+    const D3D12_DESCRIPTOR_HEAP_DESC normalRtvDesc{D3D12_DESCRIPTOR_HEAP_TYPE_RTV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE, 0};
+    ComPtr<ID3D12DescriptorHeap> normalRtv;
+    ASSERT_HRESULT_SUCCEEDED(device->CreateDescriptorHeap(&normalRtvDesc, IID_PPV_ARGS(&normalRtv)));
+    device->CreateRenderTargetView(normals.Get(), nullptr, normalRtv->GetCPUDescriptorHandleForHeapStart());
+    srv.Format = DXGI_FORMAT_R32G32B32A32_FLOAT;
+    device->CreateShaderResourceView(normals.Get(), &srv, Srv(1));
+
+    const auto depthOnly = MakePipeline({colourSignature.Get(), nullptr, DXGI_FORMAT_UNKNOWN, DXGI_FORMAT_D32_FLOAT});
+    const auto toFloat = MakePipeline({colourSignature.Get(), colourShader.Get(), DXGI_FORMAT_R32G32B32A32_FLOAT});
+    const auto sampled = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const float colourValue[4] = {0.2f, 0.4f, 0.6f, 1.0f};
+    const auto colour = UploadBuffer(colourValue, sizeof colourValue);
+    const auto leftHalfAtQuarter = Quad(-1, 1, 0, -1, 0.25f);
+    const auto whole = Quad(-1, 1, 1, -1, 0.5f);
+    const auto left = Quad(-1, 1, 0, -1, 0.5f);
+    const auto right = Quad(0, 1, 1, -1, 0.5f);
+
+    const float black[4] = {0, 0, 0, 1};
+    BeginList();
+    // Depth only, into the shadow map, viewport 32 x 32.
+    const D3D12_RECT shadowRect{0, 0, 32, 32};
+    list->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH, 1.0f, 0, 1, &shadowRect);
+    list->OMSetRenderTargets(0, nullptr, FALSE, &dsv);
+    SetViewport(32, 32);
+    list->SetPipelineState(depthOnly.Get());
+    list->SetGraphicsRootSignature(colourSignature.Get());
+    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+    DrawQuad(leftHalfAtQuarter.Get());
+    // A colour into the float texture.
+    Transition(normals.Get(), kShaderRead, D3D12_RESOURCE_STATE_RENDER_TARGET);
+    const D3D12_CPU_DESCRIPTOR_HANDLE normalTarget = normalRtv->GetCPUDescriptorHandleForHeapStart();
+    list->OMSetRenderTargets(1, &normalTarget, FALSE, nullptr);
+    list->ClearRenderTargetView(normalTarget, zero, 0, nullptr);
+    SetViewport(kWidth, kHeight);
+    list->SetPipelineState(toFloat.Get());
+    list->SetGraphicsRootConstantBufferView(1, colour->GetGPUVirtualAddress());
+    DrawQuad(whole.Get());
+    Transition(normals.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, kShaderRead);
+    Transition(shadow.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, kShaderRead);
+    // Both sampled into the back buffer: depth on the left, the float texture on the right.
+    Transition(backBuffers[frame].Get(), D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
+    const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+    list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+    list->ClearRenderTargetView(rtv, black, 0, nullptr);
+    list->SetPipelineState(sampled.Get());
+    BindTexture(0);
+    DrawQuad(left.Get());
+    list->SetGraphicsRootDescriptorTable(1, GpuSrv(1));
+    DrawQuad(right.Get());
+    Transition(shadow.Get(), kShaderRead, D3D12_RESOURCE_STATE_DEPTH_WRITE);
+    const platform::testing::Pixels pixels = EndFrame();
+
+    // Left quad: the shadow map's left half holds 0.25, its right half the cleared 1.0.
+    EXPECT_TRUE(Near(pixels.At(4, 24) & 0xFF000000u, 0x40000000u)) << std::hex << pixels.At(4, 24);
+    EXPECT_EQ(pixels.At(28, 24) & 0xFF000000u, 0xFF000000u) << std::hex << pixels.At(28, 24);
+    EXPECT_TRUE(Near(pixels.At(48, 24), Rgba(0.2f, 0.4f, 0.6f))) << std::hex << pixels.At(48, 24);
+}
+
+TEST_F(DrawTest, TextureSampledWhileStillACopyDestinationReadsZeroAndSaysSoOnce)
+{
+    ComPtr<ID3D12Resource> texture;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
+                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                                             IID_PPV_ARGS(&texture)));
+    device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
+    const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const auto quad = Quad(-1, 1, 1, -1, 0.5f);
+    const float grey[4] = {0.5f, 0.5f, 0.5f, 1};
+    testing::internal::CaptureStderr();
+    BeginFrame(grey);
+    list->SetPipelineState(pipeline.Get());
+    BindTexture(0);
+    DrawQuad(quad.Get());
+    list->SetGraphicsRoot32BitConstants(2, 1, grey, 0);  // a new set: the texture is looked at again
+    DrawQuad(quad.Get());
+    const platform::testing::Pixels pixels = EndFrame();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(pixels.At(32, 24), 0x00000000u);
+    EXPECT_NE(printed.find("not in a shader-resource state"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("not in a shader-resource state"), printed.rfind("not in a shader-resource state"));
+}
+
+TEST_F(DrawTest, RootCbvAddressesMovingWithinOneBufferReachEachDraw)
+{
+    // Per-draw constants in 256-byte slots of one buffer, as the sprite pipeline keeps them; the
+    // last slot ends where the buffer ends.
+    float slots[3][64] = {};
+    const float colours[3][4] = {{1, 0, 0, 1}, {0, 1, 0, 1}, {0, 0, 1, 1}};
+    for (int i = 0; i < 3; ++i) std::memcpy(slots[i], colours[i], sizeof colours[i]);
+    const auto buffer = UploadBuffer(slots, sizeof slots);
+    ASSERT_EQ(buffer->GetDesc().Width, 768u);
+    const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get()});
+    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
+                                              Quad(0.34f, 1, 1, -1, 0.5f)};
+    const float black[4] = {0, 0, 0, 1};
+    BeginFrame(black);
+    list->SetPipelineState(pipeline.Get());
+    list->SetGraphicsRootSignature(colourSignature.Get());
+    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+    for (int i = 0; i < 3; ++i) {
+        list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress() + 256 * i);
+        DrawQuad(strips[i].Get());
+    }
+    const platform::testing::Pixels pixels = EndFrame();
+    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
+    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
+    EXPECT_EQ(pixels.At(56, 24), 0x0000FFFFu);
+}
+
+}  // namespace
