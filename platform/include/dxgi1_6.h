@@ -7,7 +7,9 @@
 #include <windows.h>
 #include <dxgiformat.h>
 #include <dxgicommon.h>
-#include <dxguids/dxguids.h>
+// DirectX-Headers' interface-id header is read once and only defines the Direct3D 12 ids when
+// d3d12.h came first, so it is reached through d3d12.h here whatever the includer's order.
+#include <d3d12.h>
 
 #define DXGI_USAGE_SHADER_INPUT 0x00000010u
 #define DXGI_USAGE_RENDER_TARGET_OUTPUT 0x00000020u
