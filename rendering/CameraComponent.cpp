@@ -1,0 +1,93 @@
+#include "rendering/CameraComponent.h"
+
+#include <imgui.h>
+
+#include "engine/Application.h"
+#include "engine/CharacterData.h"
+#include "engine/GameObject.h"
+#include "game/KestrelScene.h"
+#include "rendering/ConstantBufferWrites.h"
+#include "rendering/LightManager.h"
+
+using namespace DirectX;
+
+namespace {
+
+CharacterData* OwnerData(const GameComponent& component)
+{
+    return component.owner == nullptr ? nullptr : component.owner->characterData;
+}
+
+}  // namespace
+
+void CameraComponent::Initialize()
+{
+    up = XMFLOAT3(0.0f, 1.0f, 0.0f);
+    target = XMFLOAT3(0.0f, 0.0f, 10.0f);
+    if (CharacterData* data = OwnerData(*this)) {
+        const XMFLOAT4X4 zeroMatrix{};
+        const XMFLOAT4 zeroEye{0.0f, 0.0f, 0.0f, 0.0f};
+        data->AddConstantBuffer(sizeof(zeroMatrix), &zeroMatrix);  // view
+        data->AddConstantBuffer(sizeof(zeroMatrix), &zeroMatrix);  // projection
+        data->AddConstantBuffer(sizeof(zeroEye), &zeroEye);        // eye position
+    }
+    dirty = true;
+}
+
+bool CameraComponent::Update()
+{
+    if (dirty) {
+        dirty = false;
+        Rebuild();
+    }
+
+    // The debug interface is drawn only inside its frame; without one there is nothing to show.
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui::Begin("Window");
+        ImGui::Checkbox("CameraComponent", &showWindow);
+        ImGui::End();
+        if (showWindow) {
+            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
+            ImGui::Begin("CameraComponent");
+            ImGui::End();
+        }
+    }
+    return true;
+}
+
+void CameraComponent::Rebuild()
+{
+    CharacterData* data = OwnerData(*this);
+    if (data == nullptr) return;
+
+    const XMFLOAT4 eye(data->position.x, data->position.y, data->position.z, 0.0f);
+    const XMFLOAT4 targetPoint(target.x, target.y, target.z, 0.0f);
+    const XMFLOAT4 upVector(up.x, up.y, up.z, 0.0f);
+    if (g_application != nullptr)
+        g_application->SetCameraMatrices(fov, &eye, &targetPoint, &upVector, width, height, nearZ, farZ);
+
+    XMStoreFloat3(&forward, XMVector3Normalize(XMLoadFloat4(&targetPoint) - XMLoadFloat4(&eye)));
+    WriteConstantBuffer(data->GetConstantBuffer(2), &eye, sizeof(eye));
+
+    // The shadow view follows the camera. Without the scene light there is no shadow view to move.
+    if (DirectionalLight* light = LightManager::GetInstance()->GetDirectionalLight(L"SCENE_DIRECTIONAL"))
+        light->UpdateShadowView(data->position, target);
+}
+
+void CameraComponent::Release()
+{
+    if (g_application == nullptr) return;
+    // Only the game's scene keeps a camera map.
+    if (auto* scene = dynamic_cast<KestrelScene*>(g_application->scene.get())) scene->RemoveCamera(this);
+}
+
+void CameraComponent::OnHit(GameObject*, HitAreaBase*) {}
+
+void CameraComponent::SetPosition(float x, float y, float z)
+{
+    if (CharacterData* data = OwnerData(*this)) {
+        data->position = XMFLOAT3(x, y, z);
+        data->dirty = true;
+    }
+    dirty = true;
+}
