@@ -1,0 +1,258 @@
+#include "rendering/SpriteRenderPipeline.h"
+
+#include <d3dx12.h>
+
+#include <cstring>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/Application.h"
+#include "engine/HrException.h"
+#include "engine/MeshBufferManager.h"
+#include "engine/TextureManager.h"
+#include "rendering/CameraLookup.h"
+#include "rendering/RootParameters.h"
+#include "rendering/SpriteCharacter.h"
+
+using namespace DirectX;
+
+namespace {
+
+enum SpriteRoot : UINT {
+    kWorldRoot = 0,       // b2, vertex
+    kUVRoot = 1,          // b3, vertex
+    kSizeRoot = 2,        // b4, vertex
+    kColorRoot = 3,       // b0, pixel
+    kParamRoot = 4,       // b1, pixel
+    kCameraViewRoot = 5,  // b0, vertex
+    kCameraProjectionRoot = 6,  // b1, vertex
+    kTextureRoot = 7,     // t0, pixel
+};
+
+const D3D12_INPUT_ELEMENT_DESC kInputLayout[] = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"TEXCOORD", 0, DXGI_FORMAT_R32G32_FLOAT, 0, 12, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+};
+
+HRESULT CreateUploadBuffer(ID3D12Device* device, UINT64 bytes, Microsoft::WRL::ComPtr<ID3D12Resource>& buffer)
+{
+    const CD3DX12_HEAP_PROPERTIES upload(D3D12_HEAP_TYPE_UPLOAD);
+    const CD3DX12_RESOURCE_DESC desc = CD3DX12_RESOURCE_DESC::Buffer(bytes);
+    return device->CreateCommittedResource(&upload, D3D12_HEAP_FLAG_NONE, &desc, D3D12_RESOURCE_STATE_GENERIC_READ,
+                                           nullptr, IID_PPV_ARGS(&buffer));
+}
+
+// Maps a buffer for writing; a failure is thrown as the draw's other failures are.
+uint8_t* MapForWriting(ID3D12Resource* buffer)
+{
+    void* mapped = nullptr;
+    ThrowIfFailed(buffer->Map(0, nullptr, &mapped));
+    if (mapped == nullptr) ThrowIfFailed(E_POINTER);
+    return static_cast<uint8_t*>(mapped);
+}
+
+}  // namespace
+
+HRESULT SpriteRenderPipeline::Reset()
+{
+    descriptorHeap.Reset();
+    D3D12_DESCRIPTOR_HEAP_DESC desc{};
+    desc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
+    desc.NumDescriptors = kHeapDescriptors;
+    desc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
+    desc.NodeMask = 0;
+    return g_application->device->CreateDescriptorHeap(&desc, IID_PPV_ARGS(&descriptorHeap));
+}
+
+HRESULT SpriteRenderPipeline::Initialize(ID3D12Device* device)
+{
+    const D3D12_DESCRIPTOR_RANGE1 textureRange =
+        rendering::ShaderResourceRange(0, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC);
+    const D3D12_ROOT_PARAMETER1 parameters[] = {
+        rendering::ConstantBufferParameter(2, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(3, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(4, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(0, D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::ConstantBufferParameter(1, D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::ConstantBufferParameter(0, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(1, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::TableParameter(&textureRange, D3D12_SHADER_VISIBILITY_PIXEL),
+    };
+    const D3D12_STATIC_SAMPLER_DESC sampler =
+        rendering::PixelSampler(0, D3D12_FILTER_MIN_MAG_MIP_POINT, D3D12_TEXTURE_ADDRESS_MODE_CLAMP, 0,
+                                D3D12_COMPARISON_FUNC_NEVER);
+    D3D12_VERSIONED_ROOT_SIGNATURE_DESC signature{};
+    signature.Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
+    signature.Desc_1_1.NumParameters = static_cast<UINT>(std::size(parameters));
+    signature.Desc_1_1.pParameters = parameters;
+    signature.Desc_1_1.NumStaticSamplers = 1;
+    signature.Desc_1_1.pStaticSamplers = &sampler;
+    signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
+    CreateRootSignature(device, signature);
+
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+    desc.InputLayout = {kInputLayout, static_cast<UINT>(std::size(kInputLayout))};
+    desc.BlendState.AlphaToCoverageEnable = FALSE;
+    desc.BlendState.IndependentBlendEnable = FALSE;
+    D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
+    blend.BlendEnable = TRUE;
+    blend.LogicOpEnable = FALSE;
+    blend.SrcBlend = alphaBlend ? D3D12_BLEND_SRC_ALPHA : D3D12_BLEND_ONE;
+    blend.DestBlend = alphaBlend ? D3D12_BLEND_INV_SRC_ALPHA : D3D12_BLEND_ZERO;
+    blend.BlendOp = D3D12_BLEND_OP_ADD;
+    blend.SrcBlendAlpha = D3D12_BLEND_ONE;
+    blend.DestBlendAlpha = D3D12_BLEND_ZERO;
+    blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
+    blend.LogicOp = D3D12_LOGIC_OP_NOOP;
+    blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
+    desc.SampleMask = 0xFFFFFFFFu;
+    desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);
+    CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
+    depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
+    depthStencil.StencilEnable = TRUE;
+    desc.DepthStencilState = depthStencil;
+    desc.IBStripCutValue = D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED;
+    desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
+    desc.NumRenderTargets = 1;
+    desc.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
+    desc.DSVFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
+    desc.SampleDesc = {1, 0};
+    CreatePipelineState(device, desc, L"SpriteVertexShader", L"ColorMixPixelShader");
+
+    // Without its constant buffers the pipeline could only bind nothing: a failure keeps it out of
+    // its group.
+    ID3D12Device* appDevice = g_application->device.Get();
+    Microsoft::WRL::ComPtr<ID3D12Resource>* buffers[] = {std::addressof(uvBuffer), std::addressof(sizeBuffer),
+                                                         std::addressof(colorBuffer), std::addressof(paramBuffer),
+                                                         std::addressof(worldBuffer)};
+    for (Microsoft::WRL::ComPtr<ID3D12Resource>* buffer : buffers) {
+        const HRESULT hr = CreateUploadBuffer(appDevice, kBufferBytes, *buffer);
+        if (FAILED(hr)) return hr;
+    }
+
+    CreateCommandLists(device);
+    g_application->WaitForGpu(g_application->frameIndex);
+    return Reset();
+}
+
+ID3D12GraphicsCommandList* SpriteRenderPipeline::Draw()
+{
+    if (drawList.empty()) return nullptr;
+    ID3D12GraphicsCommandList* list = BeginFrameList();
+    Application& app = *g_application;
+    const UINT frame = app.frameIndex;
+
+    app.SetMainRenderTarget(list);
+    const D3D12_RESOURCE_BARRIER toTarget = rendering::Transition(
+        app.renderTargets[frame].Get(), D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
+    list->ResourceBarrier(1, &toTarget);
+
+    list->SetGraphicsRootSignature(rootSignature.Get());
+    ID3D12DescriptorHeap* heaps[] = {descriptorHeap.Get()};
+    list->SetDescriptorHeaps(1, heaps);
+    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    if (const D3D12_VERTEX_BUFFER_VIEW* vertices = app.meshBufferManager->GetVertexBufferView(L"Sprite"))
+        list->IASetVertexBuffers(0, 1, vertices);
+    if (const D3D12_INDEX_BUFFER_VIEW* indices = app.meshBufferManager->GetIndexBufferView(L"Sprite"))
+        list->IASetIndexBuffer(indices);
+
+    const UINT64 frameOffset = UINT64{frame} * kMaxSpritesPerFrame * kSlotBytes;
+    const D3D12_GPU_VIRTUAL_ADDRESS worldBase = worldBuffer->GetGPUVirtualAddress() + frameOffset;
+    const D3D12_GPU_VIRTUAL_ADDRESS uvBase = uvBuffer->GetGPUVirtualAddress() + frameOffset;
+    const D3D12_GPU_VIRTUAL_ADDRESS sizeBase = sizeBuffer->GetGPUVirtualAddress() + frameOffset;
+    const D3D12_GPU_VIRTUAL_ADDRESS colorBase = colorBuffer->GetGPUVirtualAddress() + frameOffset;
+    const D3D12_GPU_VIRTUAL_ADDRESS paramBase = paramBuffer->GetGPUVirtualAddress() + frameOffset;
+    const D3D12_GPU_DESCRIPTOR_HANDLE heapStart = descriptorHeap->GetGPUDescriptorHandleForHeapStart();
+    const UINT increment = app.device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+
+    std::wstring lastCameraName;
+    bool cameraBound = false;
+    const wchar_t* lastTextureName = nullptr;
+    int32_t textureSlot = -1;
+    uint32_t count = 0;
+
+    for (CharacterData* object : drawList) {
+        auto* sprite = static_cast<SpriteCharacter*>(object);
+        if (sprite->cameraName != lastCameraName) {
+            if (CharacterData* camera = rendering::FindCameraData(sprite->cameraName, 2)) {
+                lastCameraName = sprite->cameraName;
+                cameraBound = true;
+                list->SetGraphicsRootConstantBufferView(kCameraViewRoot,
+                                                        camera->GetConstantBuffer(0)->GetGPUVirtualAddress());
+                list->SetGraphicsRootConstantBufferView(kCameraProjectionRoot,
+                                                        camera->GetConstantBuffer(1)->GetGPUVirtualAddress());
+            }
+        }
+
+        // A frame index past the sprite's frames is a programming error that ends the program.
+        const std::unique_ptr<SpriteFrame>& frameRecord = sprite->frames.at(sprite->currentFrame);
+        if (!frameRecord) throw std::out_of_range("sprite frame slot is empty");
+
+        if (sprite->textureName != lastTextureName && sprite->textureName != nullptr) {
+            const std::wstring name(sprite->textureName);
+            auto found = descriptorSlots.find(name);
+            if (found != descriptorSlots.end()) {
+                textureSlot = found->second;
+            } else if (descriptorCount + kFirstTextureIndex < static_cast<int32_t>(kHeapDescriptors)) {
+                app.textureManager->CreateShaderResourceView(app.device.Get(), descriptorHeap.Get(),
+                                                             static_cast<uint32_t>(descriptorCount + kFirstTextureIndex),
+                                                             name);
+                descriptorSlots.emplace(name, descriptorCount);
+                textureSlot = descriptorCount++;
+            } else {
+                textureSlot = -1;  // the heap is full: this texture cannot be shown
+            }
+            lastTextureName = sprite->textureName;
+        }
+
+        // Nothing sensible can be drawn without a camera, a texture or a free constant slot.
+        if (!cameraBound || sprite->textureName == nullptr || textureSlot < 0 || count >= kMaxSpritesPerFrame)
+            continue;
+
+        const UINT64 slot = UINT64{count} * kSlotBytes;
+        list->SetGraphicsRootConstantBufferView(kWorldRoot, worldBase + slot);
+        list->SetGraphicsRootConstantBufferView(kUVRoot, uvBase + slot);
+        list->SetGraphicsRootConstantBufferView(kSizeRoot, sizeBase + slot);
+        list->SetGraphicsRootConstantBufferView(kColorRoot, colorBase + slot);
+        list->SetGraphicsRootConstantBufferView(kParamRoot, paramBase + slot);
+
+        stagedUV[count] = frameRecord->uvRect;
+        stagedSize[count] = {static_cast<float>(frameRecord->pixelWidth), static_cast<float>(frameRecord->pixelHeight)};
+        stagedColor[count] = sprite->color;
+        stagedParams[count] = sprite->shaderParams;
+        XMStoreFloat4x4(&stagedWorld[count], XMMatrixTranspose(XMLoadFloat4x4(sprite->GetWorldMatrix())));
+
+        list->SetGraphicsRootDescriptorTable(
+            kTextureRoot, {heapStart.ptr + UINT64(textureSlot + kFirstTextureIndex) * increment});
+        list->DrawIndexedInstanced(6, 1, 0, 0, 0);
+        ++count;
+    }
+
+    const D3D12_RESOURCE_BARRIER toPresent = rendering::Transition(
+        app.renderTargets[frame].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
+    list->ResourceBarrier(1, &toPresent);
+    drawList.clear();
+    list->Close();
+
+    // The list has not run yet: the constants only need to be in place when it is executed.
+    uint8_t* size = MapForWriting(sizeBuffer.Get());
+    uint8_t* uv = MapForWriting(uvBuffer.Get());
+    uint8_t* color = MapForWriting(colorBuffer.Get());
+    uint8_t* params = MapForWriting(paramBuffer.Get());
+    uint8_t* world = MapForWriting(worldBuffer.Get());
+    for (uint32_t k = 0; k < count; ++k) {
+        const size_t offset = static_cast<size_t>(frameOffset + UINT64{k} * kSlotBytes);
+        std::memcpy(size + offset, &stagedSize[k], sizeof(XMFLOAT2));
+        std::memcpy(uv + offset, &stagedUV[k], sizeof(XMFLOAT4));
+        std::memcpy(color + offset, &stagedColor[k], sizeof(XMFLOAT4));
+        std::memcpy(params + offset, &stagedParams[k], sizeof(XMFLOAT2));
+        std::memcpy(world + offset, &stagedWorld[k], sizeof(XMFLOAT4X4));
+    }
+    sizeBuffer->Unmap(0, nullptr);
+    uvBuffer->Unmap(0, nullptr);
+    colorBuffer->Unmap(0, nullptr);
+    paramBuffer->Unmap(0, nullptr);
+    worldBuffer->Unmap(0, nullptr);
+    return list;
+}

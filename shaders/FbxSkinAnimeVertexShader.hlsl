@@ -1,0 +1,7 @@
+// Unlit skinned models ("AnimationFBX"): posed by the bone palette, then placed as static ones.
+#include "Skinning.hlsli"
+
+MeshPixelInput main(SkinnedVertex input)
+{
+    return ProjectModelPoint(SkinnedModelPoint(input), input.color, input.uv);
+}

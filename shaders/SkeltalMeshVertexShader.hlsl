@@ -1,0 +1,10 @@
+// Lit skinned models: posed by the bone palette, placed, and found in the light's shadow map.
+#include "ShadowProjection.hlsli"
+#include "Skinning.hlsli"
+
+MeshPixelInput main(SkinnedVertex input)
+{
+    MeshPixelInput output = ProjectModelPoint(SkinnedModelPoint(input), input.color, input.uv);
+    output.shadowPosition = ShadowPosition(output.worldPosition, output.normal);
+    return output;
+}

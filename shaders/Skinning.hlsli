@@ -1,0 +1,50 @@
+// Skinning with the object's bone palette. The palette is copied byte for byte from the model's
+// row-major matrices (not transposed): each is the row-vector matrix "inverse bind pose, then the
+// bone's pose", read as row_major and applied as mul(p, B).
+#ifndef SKINNING_HLSLI
+#define SKINNING_HLSLI
+
+#include "MeshCommon.hlsli"
+
+// 16 KB; a model's palette buffer may be smaller, and only its own bones are ever indexed.
+#define MAX_BONES 256
+
+cbuffer BonePalette : register(b4) { row_major float4x4 bones[MAX_BONES]; };
+
+// The weighted sum of up to eight influences. Weights are used as they come (unused slots carry
+// weight 0); a vertex whose weights sum to nothing keeps its bind-pose place rather than collapsing
+// onto the origin.
+ModelPoint SkinnedModelPoint(SkinnedVertex input)
+{
+    uint indices[8] = {input.bones0.x, input.bones0.y, input.bones0.z, input.bones0.w,
+                       input.bones1.x, input.bones1.y, input.bones1.z, input.bones1.w};
+    float weights[8] = {input.weights0.x, input.weights0.y, input.weights0.z, input.weights0.w,
+                        input.weights1.x, input.weights1.y, input.weights1.z, input.weights1.w};
+    float4 position = float4(0.0f, 0.0f, 0.0f, 0.0f);
+    float3 normal = float3(0.0f, 0.0f, 0.0f);
+    float3 tangent = float3(0.0f, 0.0f, 0.0f);
+    float total = 0.0f;
+    [unroll] for (int i = 0; i < 8; ++i) {
+        float weight = weights[i];
+        if (weight != 0.0f) {
+            float4x4 bone = bones[min(indices[i], (uint)(MAX_BONES - 1))];
+            position += weight * mul(float4(input.position, 1.0f), bone);
+            normal += weight * mul(input.normal, (float3x3)bone);
+            tangent += weight * mul(input.tangent, (float3x3)bone);
+            total += weight;
+        }
+    }
+    ModelPoint modelPoint;
+    if (abs(total) < 1e-6f) {
+        modelPoint.position = input.position;
+        modelPoint.normal = input.normal;
+        modelPoint.tangent = input.tangent;
+    } else {
+        modelPoint.position = position.xyz;
+        modelPoint.normal = normal;
+        modelPoint.tangent = tangent;
+    }
+    return modelPoint;
+}
+
+#endif
