@@ -31,6 +31,8 @@ constexpr float kRadiansToDegrees = 57.2957763671875f;
 constexpr float kJumpSpeed = 0.2f;
 constexpr float kGravity = 0.009800001f;
 constexpr float kMaxFallSpeed = 2.0f;
+// How far short of a wall a step that meets one ends, along the step.
+constexpr float kWallGap = 0.001f;
 // The character's height in world units when its model is missing, so that the rays and the
 // cylinder still have a size.
 constexpr float kHeightWithoutModel = 1.0f;
@@ -200,17 +202,28 @@ bool LarkPlayer::Update()
     float newZ = p.z + step * direction.z;
     float newY = p.y + verticalSpeed;
 
-    // 6. Wall ray: the first terrain in list order that it hits stops the step there.
+    // 6. Wall ray: the first terrain in list order that it hits stops the step there, a little
+    //    short of the wall. A step ending on the wall itself would start the next wall ray on
+    //    it: that ray hits at its start whichever way it goes and would hold the player there
+    //    for good, or, against a wall whose triangles lie in an axis plane, would miss it (a box
+    //    of no thickness rejects a ray that starts on it) and let the player through.
     KestrelScene* scene = CurrentKestrelScene();
     if (scene != nullptr) {
-        const HitRayLine wall = Segment(XMFLOAT3(p.x, p.y + rayOffset, p.z), XMFLOAT3(newX, newY + rayOffset, newZ));
+        const XMFLOAT3 wallStart(p.x, p.y + rayOffset, p.z);
+        const HitRayLine wall = Segment(wallStart, XMFLOAT3(newX, newY + rayOffset, newZ));
         for (TerrainComponent* terrain : scene->terrains) {
             if (terrain == nullptr) break;
             XMFLOAT3 hit{};
             XMFLOAT3 normal{};
             if (terrain->RayCast(wall, hit, normal)) {
-                newX = hit.x;
-                newZ = hit.z;
+                const XMVECTOR start = XMLoadFloat3(&wallStart);
+                const XMVECTOR reach = XMLoadFloat3(&hit) - start;
+                const float distance = XMVectorGetX(XMVector3Length(reach));
+                const float kept = distance > kWallGap ? (distance - kWallGap) / distance : 0.0f;
+                XMFLOAT3 stop;
+                XMStoreFloat3(&stop, start + reach * kept);
+                newX = stop.x;
+                newZ = stop.z;
                 break;
             }
         }
