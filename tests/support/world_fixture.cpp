@@ -129,12 +129,12 @@ void WorldFixture::AddClip(const std::wstring& name, int32_t frameCount)
     clips_.push_back(name);
 }
 
-void WorldFixture::LoadSounds()
+void WorldFixture::LoadSounds(int count)
 {
     soundFolder_ = std::make_unique<TemporaryDirectory>();
     auto sounds = std::make_unique<SoundManager>();
     ASSERT_EQ(sounds->Initialize(), S_OK);
-    for (int id = 0; id < 9; ++id) {
+    for (int id = 0; id < count; ++id) {
         const auto path = soundFolder_->Path() / ("sound" + std::to_string(id) + ".wav");
         wav::WriteFile(path, wav::WaveFile(1, 1, 22050, 16, 1000u * static_cast<uint32_t>(id + 1)));
         int32_t loaded = -1;

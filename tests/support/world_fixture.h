@@ -60,8 +60,9 @@ protected:
     FBXModelData* AddModelOfHeight(const std::wstring& name, float height);
     // A clip of frameCount frames (no scene: the palette stays as it is).
     void AddClip(const std::wstring& name, int32_t frameCount);
-    // Nine short sounds, ids 0 to 8, of 1000 x (id + 1) frames each, with an audio engine.
-    void LoadSounds();
+    // Short sounds, ids 0 to count - 1 (the game's nine by default), of 1000 x (id + 1) frames
+    // each, with an audio engine.
+    void LoadSounds(int count = 9);
     // The id of the sound playing on each busy voice slot, in slot order.
     std::vector<int32_t> PlayingSoundIds() const;
 
