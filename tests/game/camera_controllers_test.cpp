@@ -13,6 +13,7 @@
 #include "engine/Input.h"
 #include "game/KeyBindComponent.h"
 #include "rendering/CameraComponent.h"
+#include "support/debug_ui_frame.h"
 #include "support/world_fixture.h"
 
 using namespace DirectX;
@@ -107,6 +108,22 @@ TEST_F(CameraControllersTest, ARightClickWithNoControllersChangesNothing)
     changer->activeIndex = -1;
     RightClick();
     EXPECT_EQ(changer->activeIndex, -1);
+}
+
+TEST_F(CameraControllersTest, TheOrbitWindowShowsOnlyWhileTheOrbitIsActiveAndTicked)
+{
+    orbit->showWindow = true;
+    {
+        testing_support::DebugUiFrame ui;
+        Frame();
+        EXPECT_FALSE(testing_support::DebugUiFrame::Shown("ThirdPersonCameraController"));
+    }
+    RightClick();
+    {
+        testing_support::DebugUiFrame ui;
+        Frame();
+        EXPECT_TRUE(testing_support::DebugUiFrame::Shown("ThirdPersonCameraController"));
+    }
 }
 
 struct MouseCase {

@@ -15,6 +15,7 @@
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelManager.h"
 #include "rendering/CameraComponent.h"
+#include "support/debug_ui_frame.h"
 #include "support/player_fixture.h"
 
 using namespace DirectX;
@@ -287,6 +288,25 @@ TEST_F(PlayerTest, TheShaderChoiceSetsTheSkinnedPipelineEveryFrame)
     Frame();
     EXPECT_EQ(Record().pipeline, &Pipeline(L"SkeltalLambert"));
     EXPECT_TRUE(Pipeline(L"SkeltalToon").drawList.empty());
+}
+
+TEST_F(PlayerTest, ItsDebugWindowOpensFromTheCheckboxWithTheShaderCombo)
+{
+    StandOnFlatGround();
+    {
+        testing_support::DebugUiFrame ui;
+        Frame();
+        EXPECT_TRUE(testing_support::DebugUiFrame::Shown("Window"));
+        EXPECT_FALSE(testing_support::DebugUiFrame::Shown("LarkPlayer"));
+    }
+    player->showDebugWindow = true;
+    {
+        testing_support::DebugUiFrame ui;
+        Frame();
+        EXPECT_TRUE(testing_support::DebugUiFrame::Shown("LarkPlayer"));
+    }
+    EXPECT_EQ(player->shaderIndex, -1);
+    EXPECT_EQ(Record().pipeline, &Pipeline(L"SkeltalToon"));
 }
 
 class PlayerWithoutDataTest : public testing_support::PlayerFixture {};
