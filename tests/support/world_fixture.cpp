@@ -129,6 +129,18 @@ void WorldFixture::AddClip(const std::wstring& name, int32_t frameCount)
     clips_.push_back(name);
 }
 
+HRESULT WorldFixture::LoadModelFile(const std::wstring& path, const std::wstring& name)
+{
+    models_.push_back(name);
+    return FBXModelManager::GetInstance()->LoadModel(path, name);
+}
+
+HRESULT WorldFixture::LoadClipFile(const std::wstring& path, const std::wstring& name)
+{
+    clips_.push_back(name);
+    return FBXModelManager::GetInstance()->LoadAnimation(path, name);
+}
+
 void WorldFixture::LoadSounds(int count)
 {
     soundFolder_ = std::make_unique<TemporaryDirectory>();

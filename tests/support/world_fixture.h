@@ -60,6 +60,9 @@ protected:
     FBXModelData* AddModelOfHeight(const std::wstring& name, float height);
     // A clip of frameCount frames (no scene: the palette stays as it is).
     void AddClip(const std::wstring& name, int32_t frameCount);
+    // A model or clip read from a file through the model store, taken out again at the end.
+    HRESULT LoadModelFile(const std::wstring& path, const std::wstring& name);
+    HRESULT LoadClipFile(const std::wstring& path, const std::wstring& name);
     // Short sounds, ids 0 to count - 1 (the game's nine by default), of 1000 x (id + 1) frames
     // each, with an audio engine.
     void LoadSounds(int count = 9);
