@@ -13,6 +13,7 @@
 #include "game/GameManager.h"
 #include "game/KeyBindComponent.h"
 #include "game/SceneAccess.h"
+#include "game/TransformPoint.h"
 #include "game/TerrainComponent.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
@@ -53,13 +54,6 @@ XMFLOAT4X4 Identity()
     XMFLOAT4X4 matrix;
     XMStoreFloat4x4(&matrix, XMMatrixIdentity());
     return matrix;
-}
-
-XMFLOAT3 TransformPoint(const XMFLOAT3& p, const XMFLOAT4X4& m)
-{
-    return XMFLOAT3(p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41,
-                    p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
-                    p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43);
 }
 
 HitRayLine Segment(const XMFLOAT3& start, const XMFLOAT3& end)
@@ -125,8 +119,8 @@ bool LarkPlayer::Update()
     auto* record = dynamic_cast<FBXCharacterData*>(owner == nullptr ? nullptr : owner->characterData);
     if (record == nullptr) return true;
 
-    // 1. Ride the terrain stood on: its motion since the last frame carries the feet and a point
-    //    one unit behind them, which gives the new facing.
+    // 1. Ride the terrain stood on: its motion since the last frame carries the feet, and a
+    //    point one unit beside them whose new place gives the new facing.
     CharacterData* ground = TerrainData(standingOn);
     if (ground != nullptr) {
         const XMFLOAT4X4 world = *ground->GetWorldMatrix();

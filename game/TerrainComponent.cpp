@@ -7,6 +7,7 @@
 #include "engine/CollisionManager.h"
 #include "engine/GameObject.h"
 #include "game/SceneAccess.h"
+#include "game/TransformPoint.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
 #include "rendering/GraphicsPipeLineObjectBase.h"
@@ -14,13 +15,6 @@
 using namespace DirectX;
 
 namespace {
-
-XMFLOAT3 TransformPoint(const XMFLOAT3& p, const XMFLOAT4X4& m)
-{
-    return XMFLOAT3(p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41,
-                    p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42,
-                    p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43);
-}
 
 XMFLOAT3 Position(const StaticMeshVertex& vertex)
 {
