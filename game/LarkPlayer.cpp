@@ -1,0 +1,323 @@
+#include "game/LarkPlayer.h"
+
+#include <imgui.h>
+
+#include <cmath>
+
+#include "engine/CharacterData.h"
+#include "engine/CollisionManager.h"
+#include "engine/GameObject.h"
+#include "engine/Input.h"
+#include "engine/SoundManager.h"
+#include "game/GameGlobals.h"
+#include "game/GameManager.h"
+#include "game/KeyBindComponent.h"
+#include "game/SceneAccess.h"
+#include "game/TransformPoint.h"
+#include "game/TerrainComponent.h"
+#include "models/FBXCharacterData.h"
+#include "models/FBXModelData.h"
+#include "rendering/CameraComponent.h"
+#include "rendering/GraphicsPipeLineObjectBase.h"
+
+using namespace DirectX;
+
+namespace {
+
+constexpr float kModelScale = 0.01f;
+constexpr float kWalkStep = 0.05f;
+constexpr float kDiagonalDivisor = 1.4142135f;
+constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.2957763671875f;
+constexpr float kJumpSpeed = 0.2f;
+constexpr float kGravity = 0.009800001f;
+constexpr float kMaxFallSpeed = 2.0f;
+// How far short of a wall a step that meets one ends, along the step.
+constexpr float kWallGap = 0.001f;
+// The character's height in world units when its model is missing, so that the rays and the
+// cylinder still have a size.
+constexpr float kHeightWithoutModel = 1.0f;
+
+constexpr int32_t kPlayerLayer = 0;
+constexpr int32_t kPlayerTag = 10;
+
+enum Action : int { kLeft = 0, kRight = 1, kForward = 2, kBack = 3, kJump = 10 };
+
+// Sound ids of the heart bells: the n-th heart counted (n from 0) plays kFirstBell + n. Only five
+// hearts are needed to clear a run, so there are five bells; a heart counted after the fifth (two
+// touched in the frame of the fifth) plays none.
+constexpr int32_t kFirstBell = 4;
+constexpr int32_t kLastBell = 8;
+
+XMFLOAT4X4 Identity()
+{
+    XMFLOAT4X4 matrix;
+    XMStoreFloat4x4(&matrix, XMMatrixIdentity());
+    return matrix;
+}
+
+HitRayLine Segment(const XMFLOAT3& start, const XMFLOAT3& end)
+{
+    HitRayLine ray;
+    ray.start = start;
+    ray.end = end;
+    const XMVECTOR span = XMLoadFloat3(&end) - XMLoadFloat3(&start);
+    ray.length = XMVectorGetX(XMVector3Length(span));
+    if (ray.length > 0.0f) XMStoreFloat4A(&ray.direction, XMVectorSetW(span / ray.length, 0.0f));
+    ray.radius = 0.0f;
+    return ray;
+}
+
+CharacterData* TerrainData(const TerrainComponent* terrain)
+{
+    return terrain == nullptr || terrain->owner == nullptr ? nullptr : terrain->owner->characterData;
+}
+
+}  // namespace
+
+LarkPlayer::LarkPlayer()
+    : shaderNames{"Lambert", "Phong", "Blinn Phong", "Toon"}
+{
+}
+
+void LarkPlayer::Initialize()
+{
+    auto* record = dynamic_cast<FBXCharacterData*>(owner == nullptr ? nullptr : owner->characterData);
+    // The model's height in its own units.
+    float extent = kHeightWithoutModel / kModelScale;
+    if (record != nullptr) {
+        record->SetPipeline(L"SkeltalToon");
+        record->SetModel(L"Lark");
+        record->scale = XMFLOAT3(kModelScale, kModelScale, kModelScale);
+        record->position = XMFLOAT3(0.0f, 0.0f, 0.0f);
+        record->dirty = true;
+        if (record->model != nullptr) extent = record->model->boundsMax.y - record->model->boundsMin.y;
+        record->SetAnimation(L"WAIT00");
+    }
+    eyeHeight = extent * 0.8f * kModelScale;
+    rayOffset = extent * 0.25f * kModelScale;
+    height = extent * kModelScale;
+
+    pillar.height = height * 0.9f;
+    pillar.circle.radius = height * 0.55f * 0.5f;
+    pillar.circle.radiusSquared = pillar.circle.radius * pillar.circle.radius;
+    pillar.top = pillar.centre.y + height * 0.45f;
+    pillar.bottom = pillar.centre.y - height * 0.45f;
+    pillar.SetLayer(kPlayerLayer, kPlayerTag);
+
+    onGround = false;
+    standingOn = nullptr;
+    gravity = kGravity;
+    maxFallSpeed = kMaxFallSpeed;
+    verticalSpeed = 0.0f;
+    jumpSpeed = kJumpSpeed;
+    previousInverseWorld = Identity();
+}
+
+bool LarkPlayer::Update()
+{
+    auto* record = dynamic_cast<FBXCharacterData*>(owner == nullptr ? nullptr : owner->characterData);
+    if (record == nullptr) return true;
+
+    // 1. Ride the terrain stood on: its motion since the last frame carries the feet, and a
+    //    point one unit beside them whose new place gives the new facing.
+    CharacterData* ground = TerrainData(standingOn);
+    if (ground != nullptr) {
+        const XMFLOAT4X4 world = *ground->GetWorldMatrix();
+        const float yaw = record->rotation.y * kDegreesToRadians;
+        const XMFLOAT3 p = record->position;
+        const XMFLOAT3 f(p.x - std::cos(yaw), p.y, p.z + std::sin(yaw));
+        const XMFLOAT3 movedP = TransformPoint(TransformPoint(p, previousInverseWorld), world);
+        const XMFLOAT3 movedF = TransformPoint(TransformPoint(f, previousInverseWorld), world);
+        previousInverseWorld = ground->inverseWorld;
+        record->rotation.x = 0.0f;
+        record->position = movedP;
+        record->rotation.y = std::atan2(movedF.z - movedP.z, -(movedF.x - movedP.x)) * kRadiansToDegrees;
+        record->rotation.z = 0.0f;
+        record->dirty = true;
+    } else {
+        onGround = false;
+        previousInverseWorld = Identity();
+    }
+
+    // 2. Input.
+    float x = 0.0f;
+    float f = 0.0f;
+    KeyBindComponent* keys = SceneKeyBind();
+    const int device = keys == nullptr ? -1 : keys->activeDevice;
+    if (device == 0) {
+        if (keys->IsAction(0, ButtonQuery::Held, kLeft)) {
+            x = -1.0f;
+        } else if (keys->IsAction(0, ButtonQuery::Held, kRight)) {
+            x = 1.0f;
+        }
+        if (keys->IsAction(0, ButtonQuery::Held, kBack)) {
+            f = -1.0f;
+        } else if (keys->IsAction(0, ButtonQuery::Held, kForward)) {
+            f = 1.0f;
+        }
+        if (x != 0.0f && f != 0.0f) {
+            x /= kDiagonalDivisor;
+            f /= kDiagonalDivisor;
+        }
+        if (onGround && keys->IsAction(0, ButtonQuery::Pressed, kJump)) {
+            verticalSpeed = jumpSpeed;
+            onGround = false;
+            record->SetAnimation(L"JUMP");
+        }
+    } else if (device == 1) {
+        x = static_cast<float>(keys->GetAxis(1, 0));
+        f = static_cast<float>(keys->GetAxis(1, 1));
+    }
+
+    // 3. Turn the input by the camera's yaw, so that forward moves away from the camera.
+    const XMFLOAT3 forward = camera == nullptr ? XMFLOAT3(0.0f, 0.0f, 1.0f) : camera->forward;
+    const float psi = std::atan2(forward.x, forward.z);
+    float s = 0.0f;
+    float c = 0.0f;
+    XMScalarSinCos(&s, &c, psi);
+    const XMFLOAT3 direction(x * c + f * s, 0.0f, f * c - x * s);
+
+    // 4. Facing and clip.
+    if (x != 0.0f || f != 0.0f) {
+        record->rotation.x = 0.0f;
+        record->rotation.y = std::atan2(direction.x, direction.z) * kRadiansToDegrees;
+        record->rotation.z = 0.0f;
+        record->dirty = true;
+        if (onGround) record->SetAnimation(L"WALK_F");
+    } else if (onGround) {
+        record->SetAnimation(L"WAIT00");
+    }
+
+    // 5. Step.
+    const XMFLOAT3 p = record->position;
+    const float step = kWalkStep + speedBonus;
+    float newX = p.x + step * direction.x;
+    float newZ = p.z + step * direction.z;
+    float newY = p.y + verticalSpeed;
+
+    // 6. Wall ray: the first terrain in list order that it hits stops the step there, a little
+    //    short of the wall. A step ending on the wall itself would start the next wall ray on
+    //    it: that ray hits at its start whichever way it goes and would hold the player there
+    //    for good, or, against a wall whose triangles lie in an axis plane, would miss it (a box
+    //    of no thickness rejects a ray that starts on it) and let the player through.
+    KestrelScene* scene = CurrentKestrelScene();
+    if (scene != nullptr) {
+        const XMFLOAT3 wallStart(p.x, p.y + rayOffset, p.z);
+        const HitRayLine wall = Segment(wallStart, XMFLOAT3(newX, newY + rayOffset, newZ));
+        for (TerrainComponent* terrain : scene->terrains) {
+            if (terrain == nullptr) break;
+            XMFLOAT3 hit{};
+            XMFLOAT3 normal{};
+            if (terrain->RayCast(wall, hit, normal)) {
+                const XMVECTOR start = XMLoadFloat3(&wallStart);
+                const XMVECTOR reach = XMLoadFloat3(&hit) - start;
+                const float distance = XMVectorGetX(XMVector3Length(reach));
+                const float kept = distance > kWallGap ? (distance - kWallGap) / distance : 0.0f;
+                XMFLOAT3 stop;
+                XMStoreFloat3(&stop, start + reach * kept);
+                newX = stop.x;
+                newZ = stop.z;
+                break;
+            }
+        }
+    }
+
+    // 7. Ground ray: while falling it reaches back up to the height of the previous frame.
+    const float extra = verticalSpeed < 0.0f ? -verticalSpeed : 0.0f;
+    TerrainComponent* previous = standingOn;
+    standingOn = nullptr;
+    if (scene != nullptr) {
+        const HitRayLine down = Segment(XMFLOAT3(newX, newY + rayOffset + extra, newZ), XMFLOAT3(newX, newY - rayOffset, newZ));
+        for (TerrainComponent* terrain : scene->terrains) {
+            if (terrain == nullptr) break;
+            XMFLOAT3 hit{};
+            XMFLOAT3 normal{};
+            if (terrain->RayCast(down, hit, normal) && (onGround || verticalSpeed < 0.0f)) {
+                newY = hit.y;
+                standingOn = terrain;
+                if (terrain != previous) {
+                    if (CharacterData* data = TerrainData(terrain)) {
+                        data->GetWorldMatrix();
+                        previousInverseWorld = data->inverseWorld;
+                    }
+                }
+                break;
+            }
+        }
+    }
+
+    // 8. Landing and gravity.
+    if (standingOn != nullptr && !onGround) {
+        onGround = true;
+        verticalSpeed = 0.0f;
+        record->SetAnimation(L"WAIT00");
+    } else if (standingOn == nullptr) {
+        onGround = false;
+        verticalSpeed -= gravity;
+        if (verticalSpeed < -maxFallSpeed) verticalSpeed = -maxFallSpeed;
+    }
+
+    // 9. The character neither moves nor animates until the start countdown is over. Without
+    //    game rules there is no countdown.
+    if (g_gameManager == nullptr || g_gameManager->countdown < 0.0f) {
+        record->position = XMFLOAT3(newX, newY, newZ);
+        record->dirty = true;
+        // A missing clip has no frames to advance.
+        if (record->animation != nullptr) {
+            const int32_t frames = record->animation->frameCount;
+            record->frame += 1;
+            if (frames <= 0) {
+                record->frame = 0;
+            } else if (record->frame >= frames) {
+                record->frame -= frames;
+            }
+            record->UpdateBoneMatrices(record->frame);
+        }
+    }
+
+    // 10. Draw; a record without its model has nothing to draw.
+    if (record->pipeline != nullptr && record->model != nullptr) record->pipeline->AddDrawObject(record);
+
+    // 11. Point the camera at the character.
+    const XMFLOAT3 now = record->position;
+    if (camera != nullptr) {
+        camera->target = XMFLOAT3(now.x, now.y + eyeHeight, now.z);
+        camera->dirty = true;
+    }
+
+    // 12. Cylinder for this frame's collision pass.
+    pillar.centre = XMFLOAT3(now.x, now.y + height * 0.5f, now.z);
+    pillar.circle.centre = XMFLOAT2(now.x, now.z);
+    pillar.bottom = pillar.centre.y - pillar.height * 0.5f;
+    pillar.top = pillar.centre.y + pillar.height * 0.5f;
+    if (CollisionManager* collisions = AppCollisionManager()) collisions->Register(this, &pillar);
+
+    // 13. Debug interface, drawn only inside its frame.
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui::Begin("Window");
+        ImGui::Checkbox("LarkPlayer", &showDebugWindow);
+        ImGui::End();
+        if (showDebugWindow) {
+            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
+            ImGui::Begin("LarkPlayer");
+            ImGui::Combo("Shader", &shaderIndex, shaderNames, 4);
+            ImGui::End();
+        }
+    }
+
+    // 14. Shading model chosen in the debug window.
+    static const wchar_t* const kPipelines[] = {L"SkeltalLambert", L"SkeltalPhong", L"SkeltalBlinn", L"SkeltalToon"};
+    if (shaderIndex >= 0 && shaderIndex < 4) record->SetPipeline(kPipelines[shaderIndex]);
+    return true;
+}
+
+void LarkPlayer::OnHit(GameObject*, HitAreaBase*)
+{
+    const int32_t bell = kFirstBell + hearts;
+    if (bell <= kLastBell) {
+        if (SoundManager* sounds = AppSoundManager()) sounds->Play(static_cast<uint32_t>(bell));
+    }
+    hearts += 1;
+    if (g_gameManager != nullptr) g_gameManager->items += 1;
+}
