@@ -88,6 +88,16 @@ TEST_F(ApplicationFrameTest, AFrameWithNothingDrawnPresentsMidnightBlue)
     EXPECT_EQ(PresentedColours(), std::vector<Rgba>{kMidnightBlue});
 }
 
+TEST_F(ApplicationFrameTest, WithoutASceneTheEngineStillStartsAndRunsFrames)
+{
+    app->scene.reset();
+    scene = nullptr;
+    Start();
+    NextFrame();
+    NextFrame();
+    EXPECT_EQ(PresentedColours(), std::vector<Rgba>{kMidnightBlue});
+}
+
 TEST_F(ApplicationFrameTest, GroupsRunPrePassMainPostPassAndTheClearLeadsTheMainPassAgain)
 {
     Start();
