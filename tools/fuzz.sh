@@ -6,8 +6,10 @@ cd "$(dirname "$0")/.."
 seconds=${1:-20}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DLARKDASH_FUZZ=ON -DLARKDASH_TESTS=OFF -DLARKDASH_BENCH=OFF >/dev/null
-targets=(wav_reader png_loader tga_loader)
+targets=(wav_reader png_loader tga_loader fbx_import)
 cmake --build build-fuzz --target "${targets[@]/#/fuzz_}"
+# Third-party leaks (Assimp giving up on a broken file) are not ours to fix; ours still fail.
+export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
 for target in "${targets[@]}"; do
   kind=${target%%_*}
   corpus=build-fuzz/corpus/$kind
