@@ -63,6 +63,18 @@ TEST_F(KeyBindTest, InitializeBindsTheKeyboardOnlyAndReadsTheApplicationsInput)
     EXPECT_EQ(keyboard.axisMap, expectedAxes);
 }
 
+TEST(KeyBindWithoutApplicationTest, EveryQueryAnswersFalseOrZero)
+{
+    ASSERT_EQ(g_application, nullptr);
+    KeyBindComponent keyBind;
+    keyBind.Initialize();
+    EXPECT_TRUE(keyBind.Update());
+    EXPECT_FALSE(keyBind.IsAction(0, ButtonQuery::Held, 2));
+    EXPECT_FALSE(keyBind.IsAction(0, ButtonQuery::Held, 13));
+    EXPECT_EQ(keyBind.GetAxis(0, 2), 0);
+    EXPECT_EQ(keyBind.GetAxis(0, 4), 0);
+}
+
 TEST_F(KeyBindTest, EachKeyboardActionReadsItsKey)
 {
     struct Case {
