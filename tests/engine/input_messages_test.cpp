@@ -1,5 +1,6 @@
-// Key messages through the message queue and the application's window procedure into the input
-// block, frame by frame with the ageing between frames.
+// Keyboard and mouse input through the message queue and the application's window procedure into
+// the input block: key messages frame by frame with the ageing between frames, and the window
+// system's own events.
 #include "support/input_test.h"
 
 #include "engine/Application.h"
@@ -8,6 +9,10 @@
 #include <memory>
 #include <vector>
 
+using platform::testing::InjectSdlEvent;
+using platform::testing::KeyEvent;
+using platform::testing::MouseButtonEvent;
+using platform::testing::MouseMotionEvent;
 using platform::testing::PostWindowMessage;
 
 namespace {
@@ -96,6 +101,26 @@ TEST_F(InputMessagesTest, KeyMessagesBetweenFramesGiveTheStateEachFrameReads)
             input_->EndFrame();
         }
     }
+}
+
+TEST_F(InputMessagesTest, KeysAndTheMouseOfTheWindowSystemReachTheInputBlock)
+{
+    InjectSdlEvent(KeyEvent(window_, SDL_SCANCODE_W, true));
+    InjectSdlEvent(KeyEvent(window_, SDL_SCANCODE_SPACE, true));
+    InjectSdlEvent(KeyEvent(window_, SDL_SCANCODE_SPACE, false));
+    InjectSdlEvent(MouseMotionEvent(window_, 130, 45));
+    InjectSdlEvent(MouseButtonEvent(window_, SDL_BUTTON_RIGHT, true, 130, 45));
+    Drain();
+    EXPECT_EQ(input_->keys['W'], 3);
+    EXPECT_EQ(input_->keys[VK_SPACE], 2);
+    EXPECT_EQ(input_->mouseX, 130);
+    EXPECT_EQ(input_->mouseY, 45);
+    EXPECT_EQ(input_->mouseButtons[1], 3);
+    input_->EndFrame();
+
+    InjectSdlEvent(KeyEvent(window_, SDL_SCANCODE_W, true, true));  // auto-repeat
+    Drain();
+    EXPECT_EQ(input_->keys['W'], 1);
 }
 
 }  // namespace
