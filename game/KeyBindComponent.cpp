@@ -26,7 +26,8 @@ int BoundOrZero(const std::unordered_map<int, int>& map, int key)
 
 void KeyBindComponent::Initialize()
 {
-    input = g_application->input.get();
+    // Without an application there is no input: every query then answers false or 0.
+    input = g_application != nullptr ? g_application->input.get() : nullptr;
     activeDevice = 0;
     auto keyboard = std::make_unique<KeyBindSet>();
     keyboard->buttonMap[2] = 0x57;  // W

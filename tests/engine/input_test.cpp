@@ -18,9 +18,6 @@ using platform::testing::TakeFocusAway;
 using platform::testing::VirtualGamepad;
 using platform::testing::VirtualJoystick;
 
-// The application object defines the main window's handle; these tests stand in for it.
-__attribute__((weak)) HWND g_mainWindow = 0;
-
 namespace {
 
 class InputTest : public InputDevicesTest {
