@@ -66,6 +66,10 @@ FormatInfo DescribeFormat(DXGI_FORMAT format)
     case DXGI_FORMAT_B8G8R8A8_TYPELESS:
     case DXGI_FORMAT_B8G8R8A8_UNORM: return {VK_FORMAT_B8G8R8A8_UNORM, 4, kColor};
     case DXGI_FORMAT_B8G8R8A8_UNORM_SRGB: return {VK_FORMAT_B8G8R8A8_SRGB, 4, kColor};
+    // The 16-bit formats list their channels from the low bits in DXGI, from the high bits in Vulkan.
+    case DXGI_FORMAT_B5G6R5_UNORM: return {VK_FORMAT_R5G6B5_UNORM_PACK16, 2, kColor};
+    case DXGI_FORMAT_B5G5R5A1_UNORM: return {VK_FORMAT_A1R5G5B5_UNORM_PACK16, 2, kColor};
+    case DXGI_FORMAT_B4G4R4A4_UNORM: return {VK_FORMAT_A4R4G4B4_UNORM_PACK16, 2, kColor};
     default: return {};
     }
 }

@@ -534,4 +534,48 @@ TEST_F(DrawTest, RootCbvAddressesMovingWithinOneBufferReachEachDraw)
     EXPECT_EQ(pixels.At(56, 24), 0x0000FFFFu);
 }
 
+TEST_F(DrawTest, TextureFormatsOfTheImageLoadersSampleWithTheirChannelsInPlace)
+{
+    struct FormatCase {
+        const char* name;
+        DXGI_FORMAT format;
+        std::vector<uint8_t> texel;
+        uint32_t expected;  // 0xRRGGBBAA in the back buffer
+    };
+    const FormatCase cases[] = {
+        {"RGBA8", DXGI_FORMAT_R8G8B8A8_UNORM, {255, 128, 0, 255}, 0xFF8000FFu},
+        {"BGRA8", DXGI_FORMAT_B8G8R8A8_UNORM, {0, 128, 255, 255}, 0xFF8000FFu},
+        {"R8", DXGI_FORMAT_R8_UNORM, {128}, 0x800000FFu},
+        {"RGBA8 sRGB", DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, {255, 188, 0, 255}, 0xFF8000FFu},
+        {"BGRA8 sRGB", DXGI_FORMAT_B8G8R8A8_UNORM_SRGB, {0, 188, 255, 255}, 0xFF8000FFu},
+        {"RGBA16", DXGI_FORMAT_R16G16B16A16_UNORM, {0xFF, 0xFF, 0x80, 0x80, 0, 0, 0xFF, 0xFF}, 0xFF8000FFu},
+        {"BGR5A1", DXGI_FORMAT_B5G5R5A1_UNORM, {0x00, 0xFE}, 0xFF8400FFu},  // A 1, R 31, G 16, B 0
+        {"B5G6R5", DXGI_FORMAT_B5G6R5_UNORM, {0x00, 0xFC}, 0xFF8200FFu},    // R 31, G 32, B 0
+    };
+    const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const auto quad = Quad(-1, 1, 1, -1, 0.5f);
+    for (const FormatCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ComPtr<ID3D12Resource> texture;
+        const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+        const auto desc = CD3DX12_RESOURCE_DESC::Tex2D(c.format, 1, 1, 1, 1);
+        ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &desc,
+                                                                 D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                                                 IID_PPV_ARGS(&texture)));
+        const auto staging = UploadBuffer(c.texel.data(), c.texel.size());
+        device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
+        const float black[4] = {0, 0, 0, 1};
+        BeginFrame(black);
+        const D3D12_SUBRESOURCE_DATA data{c.texel.data(), static_cast<LONG_PTR>(c.texel.size()),
+                                          static_cast<LONG_PTR>(c.texel.size())};
+        ASSERT_NE(UpdateSubresources(list.Get(), texture.Get(), staging.Get(), 0, 0, 1, &data), 0u);
+        Transition(texture.Get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+        list->SetPipelineState(pipeline.Get());
+        BindTexture(0);
+        DrawQuad(quad.Get());
+        const platform::testing::Pixels pixels = EndFrame();
+        EXPECT_TRUE(Near(pixels.At(32, 24), c.expected, 2)) << std::hex << pixels.At(32, 24);
+    }
+}
+
 }  // namespace
