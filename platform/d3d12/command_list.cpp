@@ -602,7 +602,7 @@ VkImageLayout CommandList::ReadLayout(Resource* resource)
     return resource->RecordedLayout();
 }
 
-void CommandList::FlushDescriptors()
+void CommandList::FlushDescriptors(const char* call)
 {
     if (!descriptorsDirty_ || signature_ == nullptr) return;
     descriptorsDirty_ = false;
@@ -695,8 +695,7 @@ void CommandList::FlushDescriptors()
                     // Sampling a texture that is being copied into or drawn to: it reads as zero
                     // here rather than whatever the GPU happens to hold.
                     descriptor->resource->reportedUnreadable = true;
-                    ReportUnsupported("ID3D12GraphicsCommandList::DrawInstanced",
-                                      "a texture in a descriptor table is not in a shader-resource state; "
+                    ReportUnsupported(call, "a texture in a descriptor table is not in a shader-resource state; "
                                       "it reads as zero");
                 }
             }
@@ -752,7 +751,7 @@ bool CommandList::PrepareDraw(const char* call)
         ReportUnsupported(call, "no pipeline state or root signature is set");
         return false;
     }
-    FlushDescriptors();  // may end rendering to promote a texture
+    FlushDescriptors(call);  // may end rendering to promote a texture
     EnsureRendering();
     if (boundPipeline_ != pipeline_->Pipeline()) {
         vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());

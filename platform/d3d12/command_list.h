@@ -102,7 +102,7 @@ private:
     void EndRendering();
     bool PrepareDraw(const char* call);
     bool EnsureRendering();
-    void FlushDescriptors();
+    void FlushDescriptors(const char* call);
     VkImageLayout ReadLayout(Resource* resource);  // promotes a COMMON texture to a shader-read state
     VkImageLayout PromoteForCopy(Resource* resource, D3D12_RESOURCE_STATES state);
     void ClearAttachment(const Descriptor& target, VkImageAspectFlags aspects, const VkClearValue& value,
