@@ -464,7 +464,7 @@ bool Decode(const void* data, SIZE_T size, LayoutBuilder& builder)
             if (uint64_t{rangeCount} * kRangeWords > reader.Left()) return truncated();
             builder.layout.parameters.back().ranges.reserve(rangeCount);
             for (uint32_t r = 0; r < rangeCount; ++r) {
-                uint32_t w[kRangeWords];
+                uint32_t w[kRangeWords] = {};
                 for (uint32_t& word : w) reader.Next(word);
                 if (!builder.Range(w[0], w[1], w[2], w[3], w[4], w[5])) return false;
             }
