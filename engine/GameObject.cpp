@@ -3,7 +3,9 @@
 #include <vector>
 
 #include "engine/AbstractGameObjectDeleter.h"
+#include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/CollisionManager.h"
 #include "engine/GameComponent.h"
 
 GameObject::GameObject(CharacterData* data) : characterData(data) {}
@@ -38,6 +40,10 @@ bool GameObject::Update()
     for (GameComponent* component : ended) {
         component->Release();
         components.remove(component);
+        // The collision pass of this frame comes after the update pass: it must not name a
+        // component freed here.
+        if (g_application != nullptr && g_application->collisionManager)
+            g_application->collisionManager->Unregister(component);
         delete component;
     }
     return !components.empty();

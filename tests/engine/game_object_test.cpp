@@ -7,8 +7,11 @@
 #include <vector>
 
 #include "engine/AbstractGameObjectDeleter.h"
+#include "engine/Application.h"
+#include "engine/CollisionManager.h"
 #include "engine/GameComponent.h"
 #include "engine/GameObject.h"
+#include "engine/HitShapes3D.h"
 
 namespace {
 
@@ -190,4 +193,51 @@ TEST(GameObjectLifetime, ObjectNeverFinalisedStillFreesItsComponents)
     }
     // Freed without Release: what it registered elsewhere may be gone already.
     EXPECT_EQ(log, (Log{"a.init", "a.free"}));
+}
+
+namespace {
+
+// Registers its sphere on layer 0 every update, then ends or not as told.
+class SphereComponent : public GameComponent {
+public:
+    explicit SphereComponent(bool ends) : ends(ends) { sphere.SetLayer(0, 0); }
+    bool Update() override
+    {
+        g_application->collisionManager->Register(this, &sphere);
+        return !ends;
+    }
+    void OnHit(GameObject*, HitAreaBase*) override { ++hits; }
+
+    bool ends;
+    HitSphere sphere;
+    int hits = 0;
+};
+
+}  // namespace
+
+TEST(GameObjectCollisions, ComponentEndingInItsUpdateIsNotNamedByThatFramesPass)
+{
+    Application application(L"test");
+    g_application = &application;
+    application.collisionManager = std::make_unique<CollisionManager>();
+    CollisionManager& collisions = *application.collisionManager;
+    collisions.SetLayerCount(1);
+    collisions.AddLayerPair(0, 0);
+
+    GameObject ending(nullptr), staying(nullptr);
+    ending.AddComponent(new SphereComponent(true));
+    auto* stays = new SphereComponent(false);
+    staying.AddComponent(stays);
+    staying.AddComponent(new SphereComponent(false));
+
+    EXPECT_FALSE(ending.Update());
+    EXPECT_TRUE(staying.Update());
+    // Only the two live spheres are left; the pass meets nothing freed.
+    ASSERT_EQ(collisions.layers[0].size(), 2u);
+    for (const Collider& collider : collisions.layers[0]) EXPECT_EQ(collider.component->owner, &staying);
+    collisions.RunCollisionPass();
+    EXPECT_EQ(stays->hits, 4);  // a pair of a layer with itself meets every collider, itself included
+
+    staying.Finalize();
+    g_application = nullptr;
 }
