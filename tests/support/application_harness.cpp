@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/PipelineGroup.h"
+#include "rendering/LightManager.h"
 #include "platform/testing/graphics_seams.h"
 
 namespace testing_support {
@@ -23,15 +24,30 @@ void ApplicationHarness::SetUp()
     Fresh();
 }
 
+namespace {
+
+// The light registry lives as long as the process, as in the game, but its buffers belong to the
+// device of the run that made them: each run here starts without lights and drops them before
+// its device goes.
+void ForgetLights()
+{
+    LightManager::GetInstance()->ambientLights.clear();
+    LightManager::GetInstance()->directionalLights.clear();
+}
+
+}  // namespace
+
 void ApplicationHarness::TearDown()
 {
     if (started_) app->OnDestroy();
+    ForgetLights();
     app.reset();
     Win32Test::TearDown();
 }
 
 void ApplicationHarness::Fresh()
 {
+    ForgetLights();
     seams::UseVirtualPerformanceCounter();
     app = std::make_unique<Application>(L"Larkdash");
     scene = new TestScene;
@@ -63,6 +79,7 @@ void ApplicationHarness::Start()
 void ApplicationHarness::Stop()
 {
     if (started_) app->OnDestroy();
+    ForgetLights();
     app.reset();
     seams::ResetWin32();
     Fresh();

@@ -22,20 +22,9 @@ using Microsoft::WRL::ComPtr;
 
 namespace testing_support {
 
-namespace {
-
-void ClearLights()
-{
-    LightManager::GetInstance()->ambientLights.clear();
-    LightManager::GetInstance()->directionalLights.clear();
-}
-
-}  // namespace
-
 void RenderFixture::SetUp()
 {
     ApplicationHarness::SetUp();
-    ClearLights();
 }
 
 void RenderFixture::TearDown()
@@ -47,7 +36,6 @@ void RenderFixture::TearDown()
     characters_.clear();
     for (const std::wstring& name : models_) FBXModelManager::GetInstance()->UnloadModel(name);
     models_.clear();
-    ClearLights();
     ApplicationHarness::TearDown();
 }
 
