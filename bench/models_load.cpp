@@ -7,6 +7,7 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -76,21 +77,24 @@ void BM_AssimpImportOnly(benchmark::State& state)
 }
 BENCHMARK(BM_AssimpImportOnly)->Unit(benchmark::kMillisecond);
 
-// The two measured back to back in this run, for the ratio.
+// The two measured in turns in this run, for the ratio; the quickest round of each counts, which
+// keeps other work on a shared machine out of the figure.
 void ReportRatio()
 {
     using Clock = std::chrono::steady_clock;
-    constexpr int kRounds = 10;
+    constexpr int kRounds = 15;
     testing_support::FakeApplicationScope app;
-    LoadAll();
-    ImportAll();
-    const auto a = Clock::now();
-    for (int i = 0; i < kRounds; ++i) LoadAll();
-    const auto b = Clock::now();
-    for (int i = 0; i < kRounds; ++i) ImportAll();
-    const auto c = Clock::now();
-    const double ours = std::chrono::duration<double, std::milli>(b - a).count() / kRounds;
-    const double bare = std::chrono::duration<double, std::milli>(c - b).count() / kRounds;
+    double ours = 1e30;
+    double bare = 1e30;
+    for (int i = 0; i < kRounds; ++i) {
+        const auto a = Clock::now();
+        LoadAll();
+        const auto b = Clock::now();
+        ImportAll();
+        const auto c = Clock::now();
+        ours = std::min(ours, std::chrono::duration<double, std::milli>(b - a).count());
+        bare = std::min(bare, std::chrono::duration<double, std::milli>(c - b).count());
+    }
     std::printf("play-screen models: %.2f ms, Assimp import alone: %.2f ms, ratio %.2f\n", ours, bare,
                 bare > 0.0 ? ours / bare : 0.0);
 }
