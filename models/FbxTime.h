@@ -6,9 +6,6 @@
 
 class FbxTime {
 public:
-    // FBX's own time unit, for values read from files.
-    static constexpr int64_t kTicksPerSecond = 46186158000LL;
-
     constexpr FbxTime() = default;
 
     static constexpr FbxTime Infinite()

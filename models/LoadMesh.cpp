@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kInfluences = 8;
 
+// A zero influence is an empty slot: bone 0, weight 0.
 struct Influence {
     uint32_t bone;
     float weight;
@@ -186,26 +187,25 @@ HRESULT LoadMesh(FBXModelData* model, const std::wstring& key, FbxMesh* mesh)
         if (skinCount > 0) record->skinCount = skinCount;
     } else if (skinCount > 0) {
         record->skinCount = skinCount;
-        std::vector<std::array<Influence, kInfluences>> firstSkin;
+        // Influences of each control point in cluster order; only the first eight of the first
+        // skin reach the vertices, the rest are dropped as they come. Empty slots are (0, 0).
+        std::vector<std::array<Influence, kInfluences>> firstSkin(static_cast<size_t>(controlPointCount));
+        std::vector<uint8_t> used(static_cast<size_t>(controlPointCount), 0);
         for (int s = 0; s < skinCount; ++s) {
             const FbxSkin* skin = mesh->GetSkin(s);
-            std::vector<std::vector<Influence>> lists(static_cast<size_t>(controlPointCount));
             for (int c = 0; c < skin->GetClusterCount(); ++c) {
                 const FbxCluster* cluster = skin->GetCluster(c);
                 const uint32_t bone = static_cast<uint32_t>(GetBoneIndex(model, cluster->GetLink()));
+                if (s != 0) continue;   // later skins register their bones only
                 const int* points = cluster->GetControlPointIndices();
                 const double* weights = cluster->GetControlPointWeights();
                 for (int k = 0; k < cluster->GetControlPointIndicesCount(); ++k) {
                     if (points[k] < 0 || points[k] >= controlPointCount) continue;
-                    lists[static_cast<size_t>(points[k])].push_back({bone, static_cast<float>(weights[k])});
+                    const size_t point = static_cast<size_t>(points[k]);
+                    if (used[point] == kInfluences) continue;
+                    firstSkin[point][used[point]++] = {bone, static_cast<float>(weights[k])};
                 }
             }
-            if (s != 0) continue;
-            firstSkin.resize(lists.size());
-            for (size_t p = 0; p < lists.size(); ++p)
-                for (int slot = 0; slot < kInfluences; ++slot)
-                    firstSkin[p][static_cast<size_t>(slot)] =
-                        static_cast<size_t>(slot) < lists[p].size() ? lists[p][static_cast<size_t>(slot)] : Influence{0, 0.0f};
         }
         std::vector<SkinnedMeshVertex> skinned(n);
         for (size_t i = 0; i < n; ++i) {

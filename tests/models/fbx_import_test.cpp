@@ -1,0 +1,285 @@
+// Importing FBX files into model and animation records: the store's maps, refused files, node
+// names, animation spans, axis conversion and mesh keys.
+#include <gtest/gtest.h>
+
+#include <cfloat>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "models/FBXModelManager.h"
+#include "models/FbxAMatrix.h"
+#include "models/FbxNode.h"
+#include "models/FbxScene.h"
+#include "models/LoadFbxFile.h"
+#include "support/fake_application.h"
+#include "support/fbx_fixtures.h"
+#include "support/temporary_directory.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string ReadText(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void WriteText(const std::filesystem::path& path, const std::string& text)
+{
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+FbxFixtureScene Skeleton(double seconds)
+{
+    FbxFixtureScene scene;
+    scene.nodes = {{"Hips", "", {0, 1, 0}}, {"Spine", "Hips", {0, 0.5f, 0}}, {"Head", "Spine", {0, 0.25f, 0}}};
+    scene.hasAnimation = seconds > 0.0;
+    scene.animation.seconds = seconds;
+    scene.animation.channels = {{"Spine", {{0.0, {0, 0.5f, 0}}, {seconds, {0, 0.75f, 0}}}, {}}};
+    return scene;
+}
+
+class FbxImport : public testing::Test {
+protected:
+    void TearDown() override
+    {
+        store->models.clear();
+        store->animations.clear();
+    }
+
+    std::wstring Write(const std::string& file, const FbxFixtureScene& scene)
+    {
+        const std::filesystem::path path = directory.Path() / file;
+        EXPECT_TRUE(WriteFbxFixture(scene, path.string()));
+        return path.wstring();
+    }
+
+    FakeApplicationScope app;
+    TemporaryDirectory directory;
+    FBXModelManager* store = FBXModelManager::GetInstance();
+};
+
+TEST_F(FbxImport, LookupsOfUnknownNamesAddNothing)
+{
+    EXPECT_EQ(store->GetModel(L"Nothing"), nullptr);
+    EXPECT_EQ(store->GetAnimation(L"Nothing"), nullptr);
+    EXPECT_TRUE(store->models.empty());
+    EXPECT_TRUE(store->animations.empty());
+    store->UnloadModel(L"Nothing");
+    store->UnloadAnimation(L"Nothing");
+    EXPECT_EQ(FBXModelManager::GetInstance(), store);
+}
+
+TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
+{
+    FbxFixtureScene good;
+    good.meshes = {TriangleMesh("Body")};
+    const std::wstring goodPath = Write("good.fbx", good);
+    ASSERT_EQ(store->LoadModel(goodPath, L"Kept"), S_OK);
+    const FBXModelData* kept = store->GetModel(L"Kept");
+    const size_t vertexBuffers = app.Meshes().vertexBuffers.size();
+
+    const std::string bytes = ReadText(goodPath);
+    struct Case {
+        const char* name;
+        std::string contents;
+        bool missing;   // no file at all
+    };
+    const Case cases[] = {
+        {"missing", "", true},
+        {"empty", "", false},
+        {"truncated", bytes.substr(0, bytes.size() / 3), false},
+        {"header only", bytes.substr(0, 27), false},
+        {"png renamed", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
+        {"text", "solid nothing\nendsolid nothing\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::filesystem::path path = directory.Path() / (std::string(c.name) + ".fbx");
+        if (!c.missing) WriteText(path, c.contents);
+        EXPECT_EQ(store->LoadModel(path.wstring(), L"Broken"), E_FAIL);
+        EXPECT_EQ(store->LoadAnimation(path.wstring(), L"Broken"), E_FAIL);
+        EXPECT_EQ(store->GetModel(L"Broken"), nullptr);
+        EXPECT_EQ(store->GetAnimation(L"Broken"), nullptr);
+        EXPECT_EQ(store->models.size(), 1u);
+        EXPECT_EQ(app.Meshes().vertexBuffers.size(), vertexBuffers);
+        // The same name as a stored model is refused, and the stored record stays usable.
+        EXPECT_EQ(store->LoadModel(path.wstring(), L"Kept"), E_FAIL);
+        EXPECT_EQ(store->GetModel(L"Kept"), kept);
+    }
+    // The reader still works after all of that.
+    EXPECT_EQ(store->LoadModel(goodPath, L"Again"), S_OK);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Kept_00"));
+}
+
+TEST_F(FbxImport, AStoredModelNameIsRefusedUntilItIsUnloaded)
+{
+    FbxFixtureScene scene;
+    scene.meshes = {TriangleMesh("Body")};
+    const std::wstring path = Write("model.fbx", scene);
+    ASSERT_EQ(store->LoadModel(path, L"Lark"), S_OK);
+    FBXModelData* first = store->GetModel(L"Lark");
+    EXPECT_EQ(store->LoadModel(path, L"Lark"), E_FAIL);
+    EXPECT_EQ(store->GetModel(L"Lark"), first);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Lark_00"));
+
+    store->UnloadModel(L"Lark");
+    EXPECT_FALSE(app.Meshes().vertexBuffers.count(L"Lark_00"));
+    EXPECT_FALSE(app.Meshes().indexBuffers.count(L"Lark_00"));
+    store->UnloadModel(L"Lark");
+    EXPECT_EQ(store->LoadModel(path, L"Lark"), S_OK);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Lark_00"));
+}
+
+TEST_F(FbxImport, OneNameServesAModelAndAnAnimationApart)
+{
+    const std::wstring path = Write("clip.fbx", Skeleton(2.0));
+    ASSERT_EQ(store->LoadModel(path, L"Walk"), S_OK);
+    ASSERT_EQ(store->LoadAnimation(path, L"Walk"), S_OK);
+    FBXModelData* model = store->GetModel(L"Walk");
+    FBXModelData* animation = store->GetAnimation(L"Walk");
+    ASSERT_NE(model, nullptr);
+    ASSERT_NE(animation, nullptr);
+    EXPECT_NE(model, animation);
+    EXPECT_NE(model->scene, animation->scene);
+
+    // An animation is replaced by a later successful load of its name.
+    ASSERT_EQ(store->LoadAnimation(path, L"Walk"), S_OK);
+    EXPECT_EQ(store->animations.size(), 1u);
+    store->UnloadAnimation(L"Walk");
+    EXPECT_EQ(store->GetAnimation(L"Walk"), nullptr);
+    EXPECT_EQ(store->GetModel(L"Walk"), model);
+}
+
+TEST_F(FbxImport, AnimationRecordsHoldTheSceneSpanAndNodeNamesOnly)
+{
+    FbxFixtureScene scene = Skeleton(2.0);
+    scene.meshes = {TriangleMesh("Body", 0, -5, 0)};
+    scene.materials = {FbxFixtureMaterial("Skin")};
+    ASSERT_EQ(store->LoadAnimation(Write("clip.fbx", scene), L"Jump"), S_OK);
+    const FBXModelData* clip = store->GetAnimation(L"Jump");
+    ASSERT_NE(clip, nullptr);
+    ASSERT_NE(clip->scene, nullptr);
+    ASSERT_NE(clip->animStack, nullptr);
+    EXPECT_EQ(clip->scene->GetCurrentAnimationStack(), clip->animStack);
+    EXPECT_EQ(clip->frameCount, 120);
+    EXPECT_EQ(clip->frameTime, 1.0 / 60.0);
+    EXPECT_EQ(clip->startTime, 0.0);
+    EXPECT_EQ(clip->stopTime, 2.0);
+    EXPECT_TRUE(clip->meshes.empty());
+    EXPECT_TRUE(clip->materials.empty());
+    EXPECT_TRUE(clip->boneNames.empty());
+    EXPECT_EQ(clip->boneCount, 0);
+    EXPECT_EQ(clip->boundsMin.x, 0.0f);
+    EXPECT_EQ(clip->boundsMax.y, 0.0f);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.empty());
+
+    // Node names in scene order: the root first, then depth first.
+    std::vector<std::string> names(clip->nodeNames.begin(), clip->nodeNames.end());
+    const std::vector<std::string> expected = {"RootNode", "Hips", "Spine", "Head", "Body"};
+    EXPECT_EQ(names, expected);
+    for (int i = 0; i < clip->scene->GetNodeCount(); ++i) EXPECT_EQ(clip->nodeNames[i], clip->scene->GetNode(i)->GetName());
+}
+
+TEST_F(FbxImport, FrameCountsAreWholeFramesOfTheSpan)
+{
+    struct Case {
+        double seconds;
+        int frames;
+    };
+    for (const Case c : {Case{2.0, 120}, Case{0.9999, 59}, Case{1.0, 60}, Case{0.01, 0}}) {
+        SCOPED_TRACE(c.seconds);
+        ASSERT_EQ(store->LoadAnimation(Write("span.fbx", Skeleton(c.seconds)), L"Span"), S_OK);
+        EXPECT_EQ(store->GetAnimation(L"Span")->frameCount, c.frames);
+    }
+
+    ASSERT_EQ(store->LoadModel(Write("still.fbx", Skeleton(0.0)), L"Still"), S_OK);
+    const FBXModelData* still = store->GetModel(L"Still");
+    EXPECT_EQ(still->frameCount, 0);
+    EXPECT_EQ(still->animStack, nullptr);
+    EXPECT_EQ(still->frameTime, 0.0);
+    EXPECT_EQ(still->startTime, 0.0);
+    EXPECT_EQ(still->stopTime, 0.0);
+}
+
+TEST_F(FbxImport, ScenesInOtherAxisSystemsAreTurnedIntoTheEngines)
+{
+    const std::wstring path = Write("axes.fbx", Skeleton(0.0));
+    // The writer declares Y up and +Z to the front; the same file declaring Z up and -Y to the
+    // front is that scene turned so that its up axis is Z.
+    std::string zUp = ReadText(path);
+    const auto replace = [&](const std::string& from, const std::string& to) {
+        const size_t at = zUp.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        zUp.replace(at, from.size(), to);
+    };
+    replace("\"UpAxis\", \"int\", \"Integer\", \"\", 1", "\"UpAxis\", \"int\", \"Integer\", \"\", 2");
+    replace("\"FrontAxis\", \"int\", \"Integer\", \"\", 2", "\"FrontAxis\", \"int\", \"Integer\", \"\", 1");
+    replace("\"FrontAxisSign\", \"int\", \"Integer\", \"\", 1", "\"FrontAxisSign\", \"int\", \"Integer\", \"\", -1");
+    const std::filesystem::path zUpPath = directory.Path() / "zup.fbx";
+    WriteText(zUpPath, zUp);
+
+    ASSERT_EQ(store->LoadModel(path, L"YUp"), S_OK);
+    ASSERT_EQ(store->LoadModel(zUpPath.wstring(), L"ZUp"), S_OK);
+    const FbxAMatrix y = store->GetModel(L"YUp")->scene->FindNode("Hips")->EvaluateGlobalTransform(FbxTime::Infinite());
+    const FbxAMatrix z = store->GetModel(L"ZUp")->scene->FindNode("Hips")->EvaluateGlobalTransform(FbxTime::Infinite());
+    // Hips sit one unit along the file's own Y axis. In the Y-up file that is up and stays; in
+    // the Z-up file Y is the back, which becomes -Z.
+    EXPECT_EQ(y.mData[3][0], 0.0);
+    EXPECT_EQ(y.mData[3][1], 1.0);
+    EXPECT_EQ(y.mData[3][2], 0.0);
+    EXPECT_NEAR(z.mData[3][0], 0.0, 1e-12);
+    EXPECT_NEAR(z.mData[3][1], 0.0, 1e-12);
+    EXPECT_NEAR(z.mData[3][2], -1.0, 1e-12);
+}
+
+TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
+{
+    FbxFixtureScene scene;
+    scene.meshes = {TriangleMesh("A"), TriangleMesh("B", 2), TriangleMesh("C", 4)};
+    ASSERT_EQ(store->LoadModel(Write("platform.fbx", scene), L"Platform"), S_OK);
+    const FBXModelData* model = store->GetModel(L"Platform");
+    ASSERT_EQ(model->meshes.size(), 3u);
+    for (int i = 0; i < 3; ++i) {
+        const std::wstring key = L"Platform_0" + std::to_wstring(i);
+        EXPECT_EQ(model->meshes[i]->meshKey, key);
+        EXPECT_TRUE(app.Meshes().vertexBuffers.count(key));
+        EXPECT_TRUE(app.Meshes().indexBuffers.count(key));
+    }
+
+    struct KeyCase {
+        std::wstring name;
+        int index;
+        const wchar_t* key;   // null: does not fit the 128-character buffer
+    };
+    const KeyCase keys[] = {
+        {L"Platform", 0, L"Platform_00"},
+        {L"Platform", 7, L"Platform_07"},
+        {L"Platform", 100, L"Platform_100"},
+        {std::wstring(124, L'n'), 100, nullptr},
+        {std::wstring(125, L'n'), 0, nullptr},
+    };
+    for (const KeyCase& c : keys) {
+        std::wstring key;
+        const bool fits = FormatMeshKey(c.name, c.index, key);
+        EXPECT_EQ(fits, c.key != nullptr) << c.name.size() << " " << c.index;
+        if (c.key != nullptr) {
+            EXPECT_EQ(key, c.key);
+        }
+    }
+    // The longest names that fit: 124 characters with two digits, 123 with three.
+    std::wstring key;
+    EXPECT_TRUE(FormatMeshKey(std::wstring(124, L'n'), 99, key));
+    EXPECT_EQ(key, std::wstring(124, L'n') + L"_99");
+    EXPECT_TRUE(FormatMeshKey(std::wstring(123, L'n'), 100, key));
+    EXPECT_EQ(key.size(), 127u);
+
+    // A model whose name leaves no room for its keys is refused whole.
+    EXPECT_EQ(store->LoadModel(Write("long.fbx", scene), std::wstring(125, L'n')), E_FAIL);
+    EXPECT_EQ(app.Meshes().vertexBuffers.size(), 3u);
+}
+
+}  // namespace
