@@ -28,4 +28,4 @@ cmake --build build-sanitize
   UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j "$jobs" -LE xvfb "$@")
 
 echo "== Fuzzing"
-tools/fuzz.sh 30
+tools/fuzz.sh
