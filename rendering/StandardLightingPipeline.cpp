@@ -1,0 +1,385 @@
+#include "rendering/StandardLightingPipeline.h"
+
+#include <d3dx12.h>
+#include <DirectXMath.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/Application.h"
+#include "engine/HrException.h"
+#include "engine/MeshBufferManager.h"
+#include "engine/PipelineGroup.h"
+#include "engine/TextureManager.h"
+#include "models/FBXCharacterData.h"
+#include "models/FBXModelData.h"
+#include "rendering/CameraLookup.h"
+#include "rendering/ConstantBufferWrites.h"
+#include "rendering/LightManager.h"
+#include "rendering/RootParameters.h"
+#include "rendering/ShadowMapPipeline.h"
+
+using namespace DirectX;
+
+namespace {
+
+// Root parameters in signature order.
+enum LightingRoot : UINT {
+    kMaterialRoot = 0,          // b6 pixel
+    kDiffuseTextureRoot = 1,    // t0 pixel
+    kSpecularTextureRoot = 2,   // t1 pixel
+    kNormalTextureRoot = 3,     // t2 pixel
+    kObjectRoot = 4,            // b2 all
+    kBonesRoot = 5,             // b4 vertex
+    kCameraViewRoot = 6,        // b0 all
+    kCameraProjectionRoot = 7,  // b1 all
+    kCameraEyeRoot = 8,         // b5 pixel
+    kDirectionalRoot = 9,       // b3 all
+    kAmbientRoot = 10,          // b4 pixel
+    kShadowMapRoot = 11,        // t4 all
+    kShadowMatrixRoot = 12,     // b7 all
+    kToneTextureRoot = 13,      // t3 pixel
+};
+
+const D3D12_INPUT_ELEMENT_DESC kInputLayout[] = {
+    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"TANGENT", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 24, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 36, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"TEXTURE", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
+     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"BLENDINDICES", 0, DXGI_FORMAT_R32G32B32A32_UINT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
+     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"BLENDINDICES", 1, DXGI_FORMAT_R32G32B32A32_UINT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
+     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"BLENDWEIGHT", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
+     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+    {"BLENDWEIGHT", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
+     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
+};
+constexpr UINT kStaticElementCount = 5;
+constexpr UINT kSkinnedElementCount = 9;
+
+const wchar_t* VertexShaderName(uint32_t flags)
+{
+    const bool skinned = (flags & StandardLightingPipeline::kSkinnedFlag) != 0;
+    if ((flags & StandardLightingPipeline::kShadingMask) == 0)
+        return skinned ? L"FbxSkinAnimeVertexShader" : L"FbxVertexShader";
+    return skinned ? L"SkeltalMeshVertexShader" : L"StaticMeshVertexShader";
+}
+
+const wchar_t* PixelShaderName(uint32_t flags)
+{
+    if ((flags & StandardLightingPipeline::kShadingMask) == 0) return L"FbxPixelShader";
+    if ((flags & StandardLightingPipeline::kToonMask) == StandardLightingPipeline::kToonMask) return L"ToonShader";
+    if ((flags & StandardLightingPipeline::kPhongFlag) != 0) return L"PhongShader";
+    if ((flags & StandardLightingPipeline::kBlinnFlag) != 0) return L"BlinnPhongShader";
+    return L"LightingPixelShader";
+}
+
+}  // namespace
+
+StandardLightingPipeline::StandardLightingPipeline(uint32_t flags, RootParamBinder boneBinder,
+                                                   RootParamBinder ambientBinder, RootParamBinder directionalBinder)
+    : flags(flags), boneBinder(boneBinder), ambientBinder(ambientBinder), directionalBinder(directionalBinder)
+{
+}
+
+HRESULT StandardLightingPipeline::Reset()
+{
+    Application& app = *g_application;
+    descriptorHeap.Reset();
+    D3D12_DESCRIPTOR_HEAP_DESC desc{};
+    desc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
+    desc.NumDescriptors = kHeapDescriptors;
+    desc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
+    desc.NodeMask = 0;
+    HRESULT hr = app.device->CreateDescriptorHeap(&desc, IID_PPV_ARGS(&descriptorHeap));
+    if (FAILED(hr)) return hr;
+    if (shadowPipeline == nullptr) return S_OK;
+
+    D3D12_SHADER_RESOURCE_VIEW_DESC shadowView{};
+    shadowView.Format = DXGI_FORMAT_R32_FLOAT;
+    shadowView.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
+    shadowView.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
+    shadowView.Texture2D.MostDetailedMip = 0;
+    shadowView.Texture2D.MipLevels = 1;
+    shadowView.Texture2D.PlaneSlice = 0;
+    shadowView.Texture2D.ResourceMinLODClamp = 0.0f;
+    app.device->CreateShaderResourceView(app.shadowMap.Get(), &shadowView,
+                                         descriptorHeap->GetCPUDescriptorHandleForHeapStart());
+    descriptorSlots[L"SHADOW_MAP"] = 0;
+    descriptorCount = 1;
+
+    shadowMatrixBuffer.Reset();
+    const CD3DX12_HEAP_PROPERTIES upload(D3D12_HEAP_TYPE_UPLOAD);
+    const CD3DX12_RESOURCE_DESC bufferDesc = CD3DX12_RESOURCE_DESC::Buffer(256);
+    hr = app.device->CreateCommittedResource(&upload, D3D12_HEAP_FLAG_NONE, &bufferDesc,
+                                             D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
+                                             IID_PPV_ARGS(&shadowMatrixBuffer));
+    if (FAILED(hr)) return hr;
+    return S_OK;
+}
+
+HRESULT StandardLightingPipeline::Initialize(ID3D12Device* device)
+{
+    const D3D12_DESCRIPTOR_RANGE1 ranges[] = {
+        rendering::ShaderResourceRange(0, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC),  // diffuse
+        rendering::ShaderResourceRange(1, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC),  // specular
+        rendering::ShaderResourceRange(2, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC),  // normal
+        rendering::ShaderResourceRange(4, D3D12_DESCRIPTOR_RANGE_FLAG_NONE),         // shadow map
+        rendering::ShaderResourceRange(3, D3D12_DESCRIPTOR_RANGE_FLAG_DATA_STATIC),  // tone ramp
+    };
+    const D3D12_ROOT_PARAMETER1 parameters[] = {
+        rendering::ConstantBufferParameter(6, D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::TableParameter(&ranges[0], D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::TableParameter(&ranges[1], D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::TableParameter(&ranges[2], D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::ConstantBufferParameter(2, D3D12_SHADER_VISIBILITY_ALL),
+        rendering::ConstantBufferParameter(4, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(0, D3D12_SHADER_VISIBILITY_ALL),
+        rendering::ConstantBufferParameter(1, D3D12_SHADER_VISIBILITY_ALL),
+        rendering::ConstantBufferParameter(5, D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::ConstantBufferParameter(3, D3D12_SHADER_VISIBILITY_ALL),
+        rendering::ConstantBufferParameter(4, D3D12_SHADER_VISIBILITY_PIXEL),
+        rendering::TableParameter(&ranges[3], D3D12_SHADER_VISIBILITY_ALL),
+        rendering::ConstantBufferParameter(7, D3D12_SHADER_VISIBILITY_ALL),
+        rendering::TableParameter(&ranges[4], D3D12_SHADER_VISIBILITY_PIXEL),
+    };
+    const D3D12_STATIC_SAMPLER_DESC samplers[] = {
+        rendering::PixelSampler(0, D3D12_FILTER_ANISOTROPIC, D3D12_TEXTURE_ADDRESS_MODE_WRAP, 4,
+                                D3D12_COMPARISON_FUNC_NEVER),
+        rendering::PixelSampler(1, D3D12_FILTER_COMPARISON_MIN_MAG_MIP_LINEAR, D3D12_TEXTURE_ADDRESS_MODE_BORDER, 1,
+                                D3D12_COMPARISON_FUNC_LESS_EQUAL),
+    };
+    objectRootIndex = kObjectRoot;
+    materialTextureRootIndex = kDiffuseTextureRoot;
+    lightRootIndex = kDirectionalRoot;
+    toneTextureRootIndex = kToneTextureRoot;
+    shadowMapRootIndex = kShadowMapRoot;
+
+    D3D12_VERSIONED_ROOT_SIGNATURE_DESC signature{};
+    signature.Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
+    signature.Desc_1_1.NumParameters = static_cast<UINT>(std::size(parameters));
+    signature.Desc_1_1.pParameters = parameters;
+    signature.Desc_1_1.NumStaticSamplers = static_cast<UINT>(std::size(samplers));
+    signature.Desc_1_1.pStaticSamplers = samplers;
+    signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
+    CreateRootSignature(device, signature);
+
+    if (IsLit() && g_application->prePassPipelines) {
+        shadowPipeline = dynamic_cast<ShadowMapPipeline*>(
+            g_application->prePassPipelines->Get(IsSkinned() ? L"SkeltalShadowMap" : L"StaticShadowMap"));
+    }
+
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+    desc.InputLayout = {kInputLayout, IsSkinned() ? kSkinnedElementCount : kStaticElementCount};
+    desc.BlendState.AlphaToCoverageEnable = FALSE;
+    desc.BlendState.IndependentBlendEnable = FALSE;
+    D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
+    blend.BlendEnable = TRUE;
+    blend.LogicOpEnable = FALSE;
+    blend.SrcBlend = D3D12_BLEND_SRC_ALPHA;
+    blend.DestBlend = D3D12_BLEND_INV_SRC_ALPHA;
+    blend.BlendOp = D3D12_BLEND_OP_ADD;
+    blend.SrcBlendAlpha = D3D12_BLEND_ONE;
+    blend.DestBlendAlpha = D3D12_BLEND_ZERO;
+    blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
+    blend.LogicOp = D3D12_LOGIC_OP_NOOP;
+    blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
+    desc.SampleMask = 0xFFFFFFFFu;
+    desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);
+    CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
+    depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
+    depthStencil.StencilEnable = TRUE;
+    desc.DepthStencilState = depthStencil;
+    desc.IBStripCutValue = D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED;
+    desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
+    desc.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
+    if (IsToon()) {
+        desc.NumRenderTargets = 2;
+        desc.RTVFormats[1] = DXGI_FORMAT_R32G32B32A32_FLOAT;
+        if (g_application->postPassPipelines) edgeDrawPipeline = g_application->postPassPipelines->Get(L"EdgeDraw");
+    } else {
+        desc.NumRenderTargets = 1;
+    }
+    desc.DSVFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
+    desc.SampleDesc = {1, 0};
+    CreatePipelineState(device, desc, VertexShaderName(flags), PixelShaderName(flags));
+
+    CreateCommandLists(device);
+    g_application->WaitForGpu(g_application->frameIndex);
+    return Reset();
+}
+
+void StandardLightingPipeline::AddDrawObject(CharacterData* object)
+{
+    drawList.push_back(object);
+    if (shadowPipeline != nullptr) shadowPipeline->AddDrawObject(object);
+    if (edgeDrawPipeline != nullptr) edgeDrawPipeline->AddDrawObject(object);
+
+    WriteTransposedMatrix(object->GetConstantBuffer(0), *object->GetWorldMatrix());
+    if (IsSkinned()) {
+        auto* character = static_cast<FBXCharacterData*>(object);
+        const FBXModelData* model = character->model;
+        if (model == nullptr) return;
+        ID3D12Resource* bones = object->GetConstantBuffer(static_cast<uint32_t>(model->boneConstantBufferIndex));
+        if (bones == nullptr) return;
+        // Never past the palette the record holds or the buffer's end.
+        const size_t bytes = std::min<size_t>({static_cast<size_t>(std::max(model->boneCount, 0)) * sizeof(XMFLOAT4X4),
+                                               character->boneMatrices.size() * sizeof(XMFLOAT4X4),
+                                               static_cast<size_t>(bones->GetDesc().Width)});
+        if (bytes > 0) WriteConstantBuffer(bones, character->boneMatrices.data(), bytes);
+    }
+}
+
+void StandardLightingPipeline::SetTexture(Application* app, TextureManager* textures, ID3D12GraphicsCommandList* list,
+                                          int32_t rootIndex, std::wstring name)
+{
+    auto found = descriptorSlots.find(name);
+    int32_t slot;
+    if (found != descriptorSlots.end()) {
+        slot = found->second;
+    } else {
+        // A full heap has no room for another view: the table keeps what it held.
+        if (descriptorCount >= static_cast<int32_t>(kHeapDescriptors)) return;
+        slot = descriptorCount;
+        textures->CreateShaderResourceView(app->device.Get(), descriptorHeap.Get(), static_cast<uint32_t>(slot), name);
+        descriptorSlots.emplace(std::move(name), slot);
+        ++descriptorCount;
+    }
+    const UINT increment = app->device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+    list->SetGraphicsRootDescriptorTable(
+        static_cast<UINT>(rootIndex),
+        {descriptorHeap->GetGPUDescriptorHandleForHeapStart().ptr + UINT64(slot) * increment});
+}
+
+ID3D12GraphicsCommandList* StandardLightingPipeline::Draw()
+{
+    if (drawList.empty()) return nullptr;
+    ID3D12GraphicsCommandList* list = BeginFrameList();
+    Application& app = *g_application;
+    const UINT frame = app.frameIndex;
+    std::wstring lastCameraName, lastBoneName, lastAmbientName, lastDirectionalName, lastMaterialName;
+
+    ID3D12Resource* backBuffer = app.renderTargets[frame].Get();
+    TextureEntry* normalBuffer = IsToon() ? app.textureManager->Get(L"NormalBuffer") : nullptr;
+    D3D12_RESOURCE_BARRIER barriers[3] = {
+        rendering::Transition(backBuffer, D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET),
+        rendering::Transition(app.shadowMap.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, rendering::kShaderResourceStates),
+        {},
+    };
+    UINT barrierCount = 2;
+    const D3D12_CPU_DESCRIPTOR_HANDLE depthView = app.dsvHeap->GetCPUDescriptorHandleForHeapStart();
+    if (normalBuffer != nullptr) {
+        barriers[2] = rendering::Transition(normalBuffer->texture.Get(), rendering::kShaderResourceStates,
+                                            D3D12_RESOURCE_STATE_RENDER_TARGET);
+        barrierCount = 3;
+        const D3D12_CPU_DESCRIPTOR_HANDLE targets[2] = {
+            CD3DX12_CPU_DESCRIPTOR_HANDLE(app.rtvHeap->GetCPUDescriptorHandleForHeapStart(), static_cast<INT>(frame),
+                                          app.rtvDescriptorSize),
+            normalBuffer->rtvHeap->GetCPUDescriptorHandleForHeapStart(),
+        };
+        list->OMSetRenderTargets(2, targets, FALSE, &depthView);
+        list->RSSetViewports(1, &app.viewport);
+        list->RSSetScissorRects(1, &app.scissorRect);
+        list->ResourceBarrier(barrierCount, barriers);
+    } else {
+        list->ResourceBarrier(barrierCount, barriers);
+        app.SetMainRenderTarget(list);
+    }
+
+    list->SetGraphicsRootSignature(rootSignature.Get());
+    list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+    ID3D12DescriptorHeap* heaps[] = {descriptorHeap.Get()};
+    list->SetDescriptorHeaps(1, heaps);
+
+    SetTexture(&app, app.textureManager.get(), list, toneTextureRootIndex, L"ToneTexture");
+
+    if (shadowPipeline != nullptr) {
+        const UINT increment = app.device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+        list->SetGraphicsRootDescriptorTable(
+            static_cast<UINT>(shadowMapRootIndex),
+            {descriptorHeap->GetGPUDescriptorHandleForHeapStart().ptr + UINT64(descriptorSlots[L"SHADOW_MAP"]) * increment});
+        DirectionalLight* light = LightManager::GetInstance()->GetDirectionalLight(L"SCENE_DIRECTIONAL");
+        if (light != nullptr && shadowMatrixBuffer) {
+            const XMMATRIX lightViewProjection =
+                XMMatrixMultiply(XMLoadFloat4x4A(&light->lightView), XMLoadFloat4x4(&shadowPipeline->projection));
+            WriteTransposedMatrix(shadowMatrixBuffer.Get(), lightViewProjection);
+            list->SetGraphicsRootConstantBufferView(static_cast<UINT>(shadowMapRootIndex + 1),
+                                                    shadowMatrixBuffer->GetGPUVirtualAddress());
+        }
+    }
+
+    MeshBufferManager& meshes = *app.meshBufferManager;
+    bool cameraBound = false;
+    for (CharacterData* queued : drawList) {
+        auto* object = static_cast<FBXCharacterData*>(queued);
+        lastMaterialName.clear();
+        // An object without its world buffer or model has nothing that could be placed.
+        ID3D12Resource* worldBuffer = object->GetConstantBuffer(0);
+        if (worldBuffer == nullptr || object->model == nullptr) continue;
+        list->SetGraphicsRootConstantBufferView(static_cast<UINT>(objectRootIndex), worldBuffer->GetGPUVirtualAddress());
+        const uint32_t next = boneBinder(static_cast<uint32_t>(objectRootIndex + 1), lastBoneName, &app, list, object);
+
+        if (object->cameraName != lastCameraName) {
+            // An unregistered name binds nothing: the object is drawn with the camera bound before.
+            if (CharacterData* camera = rendering::FindCameraData(object->cameraName, 3)) {
+                lastCameraName = object->cameraName;
+                cameraBound = true;
+                list->SetGraphicsRootConstantBufferView(next, camera->GetConstantBuffer(0)->GetGPUVirtualAddress());
+                list->SetGraphicsRootConstantBufferView(next + 1, camera->GetConstantBuffer(1)->GetGPUVirtualAddress());
+                list->SetGraphicsRootConstantBufferView(next + 2, camera->GetConstantBuffer(2)->GetGPUVirtualAddress());
+            }
+        }
+        const uint32_t ambientRoot =
+            directionalBinder(static_cast<uint32_t>(lightRootIndex), lastDirectionalName, &app, list, object);
+        ambientBinder(ambientRoot, lastAmbientName, &app, list, object);
+        // Until some object of this list has found its camera there is no view to draw with.
+        if (!cameraBound) continue;
+
+        FBXModelData& model = *object->model;
+        for (const auto& mesh : model.meshes) {
+            const bool vertices = meshes.SetVertexBuffer(list, mesh->meshKey);
+            const bool indices = meshes.SetIndexBuffer(list, mesh->meshKey);
+            if (!mesh->materialName.empty() && mesh->materialName != lastMaterialName) {
+                lastMaterialName = mesh->materialName;
+                auto entry = model.materials.find(mesh->materialName);
+                if (entry != model.materials.end() && entry->second) {
+                    const FBXMaterialData& material = *entry->second;
+                    if (material.constantBuffer) {
+                        list->SetGraphicsRootConstantBufferView(kMaterialRoot,
+                                                                material.constantBuffer->GetGPUVirtualAddress());
+                    }
+                    if (!material.diffuseTextures.empty())
+                        SetTexture(&app, app.textureManager.get(), list, materialTextureRootIndex,
+                                   material.diffuseTextures.front());
+                    if (!material.specularTextures.empty())
+                        SetTexture(&app, app.textureManager.get(), list, materialTextureRootIndex + 1,
+                                   material.specularTextures.front());
+                    if (!material.normalTextures.empty())
+                        SetTexture(&app, app.textureManager.get(), list, materialTextureRootIndex + 2,
+                                   material.normalTextures.front());
+                }
+            }
+            // A mesh whose buffers are missing has nothing to draw.
+            if (!vertices || !indices) continue;
+            list->DrawIndexedInstanced(static_cast<UINT>(mesh->indices.size()), 1, 0, 0, 0);
+        }
+    }
+
+    D3D12_RESOURCE_BARRIER reverse[3] = {
+        rendering::Transition(backBuffer, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT),
+        rendering::Transition(app.shadowMap.Get(), rendering::kShaderResourceStates, D3D12_RESOURCE_STATE_DEPTH_WRITE),
+        {},
+    };
+    if (normalBuffer != nullptr) {
+        reverse[2] = rendering::Transition(normalBuffer->texture.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET,
+                                           rendering::kShaderResourceStates);
+    }
+    list->ResourceBarrier(barrierCount, reverse);
+
+    drawList.clear();
+    list->Close();
+    return list;
+}
