@@ -46,4 +46,14 @@ public:
     std::vector<TerrainComponent*> terrains;
     std::list<std::unique_ptr<GameObject>> objects;
     std::unique_ptr<SceneObjectDeleter> deleter;
+
+private:
+    // The steps of a change, one file each (KestrelSceneChangeState.cpp, ...Startup.cpp,
+    // ...Menus.cpp, ...Play.cpp).
+    void TearDownScreen();
+    void UnloadPlayAssets();
+    HRESULT LoadSharedAssets();
+    HRESULT BuildMenuScreen(int32_t newState);
+    HRESULT BuildPlayScreen();
+    HRESULT FinishChange(int32_t newState);
 };

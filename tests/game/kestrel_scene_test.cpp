@@ -120,11 +120,16 @@ TEST(KestrelSceneState, FailedLoadingIsReturnedUnchangedAndLeavesTheRequestAtZer
     EXPECT_EQ(scene.state, 0);
     EXPECT_EQ(scene.requestedState, 0);
 
-    // The screens cannot be built yet: the real scene reports that.
+    // Without an application the start-up loading has nothing to load into: it fails and builds
+    // nothing.
     KestrelScene real;
-    EXPECT_EQ(real.Initialize(), E_NOTIMPL);
+    EXPECT_EQ(real.Initialize(), E_FAIL);
+    EXPECT_EQ(real.state, 0);
     EXPECT_EQ(real.requestedState, 0);
-    EXPECT_EQ(real.ChangeState(3), E_NOTIMPL);
+    EXPECT_EQ(real.keyBindObject, nullptr);
+    EXPECT_EQ(real.gameManagerObject, nullptr);
+    EXPECT_TRUE(real.objects.empty());
+    EXPECT_EQ(g_gameManager, nullptr);
 }
 
 TEST_F(SceneTest, AdoptedObjectsWaitForTheFrameLoopInOrder)

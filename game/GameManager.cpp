@@ -1,0 +1,90 @@
+#include "game/GameManager.h"
+
+#include <imgui.h>
+
+#include "engine/SoundManager.h"
+#include "game/SceneAccess.h"
+
+namespace {
+
+// Sound ids in the start-up load order.
+constexpr uint32_t kBackgroundMusic = 0;
+constexpr uint32_t kClearJingle = 1;
+constexpr uint32_t kGameOverJingle = 2;
+
+constexpr int32_t kPlayState = 3;
+constexpr int32_t kGameOverState = 4;
+constexpr int32_t kResultState = 5;
+
+void RequestState(int32_t requested)
+{
+    if (g_application != nullptr && g_application->scene) g_application->scene->requestedState = requested;
+}
+
+}  // namespace
+
+GameManager::GameManager() : time(kTimeLimit), countdown(kCountdown) {}
+
+bool GameManager::Update()
+{
+    if (state == kPlayState) {
+        if (countdown > 0.0f) {
+            countdown -= kGameStep;
+        } else if (time > 0.0f) {
+            time -= kGameStep;
+        } else if (time < 0.0f) {
+            RequestState(kGameOverState);
+        }
+        // Last, so that a clear in the frame the time ran out still wins.
+        if (items >= kItemsToClear) RequestState(kResultState);
+    }
+    if (state == kResultState) {
+        lastTime = time;
+        if (time > bestTime) bestTime = time;
+    }
+
+    if (ImGui::GetCurrentContext() != nullptr) {
+        ImGui::Begin("Window");
+        ImGui::Checkbox("GameManager", &showWindow);
+        ImGui::End();
+        if (showWindow) {
+            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
+            ImGui::Begin("GameManager");
+            ImGui::End();
+        }
+    }
+    return true;
+}
+
+void GameManager::SetState(int32_t newState)
+{
+    if (newState == state) return;
+    state = newState;
+    SoundManager* sound = AppSoundManager();
+    switch (newState) {
+    case kPlayState:
+        countdown = kCountdown;
+        time = kTimeLimit;
+        items = 0;
+        if (sound != nullptr) {
+            sound->Stop(gameOverVoice);
+            sound->Stop(clearVoice);
+            bgmVoice = sound->Play(kBackgroundMusic);
+        }
+        break;
+    case kGameOverState:
+        if (sound != nullptr) {
+            sound->Stop(bgmVoice);
+            gameOverVoice = sound->Play(kGameOverJingle);
+        }
+        break;
+    case kResultState:
+        if (sound != nullptr) {
+            sound->Stop(bgmVoice);
+            clearVoice = sound->Play(kClearJingle);
+        }
+        break;
+    default:
+        break;
+    }
+}

@@ -1,0 +1,188 @@
+// The play screen (state 3): ground, moving platform, sky dome, player, camera rig, on-screen text
+// and the ten hearts, in that order, with the models and clips they draw.
+#include "game/KestrelScene.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/CharacterData.h"
+#include "engine/GameObject.h"
+#include "game/CameraChangerComponent.h"
+#include "game/FlyingCameraController.h"
+#include "game/GameGlobals.h"
+#include "game/HeartItemComponent.h"
+#include "game/KestrelUIRender.h"
+#include "game/LarkPlayer.h"
+#include "game/MovingPlatform.h"
+#include "game/PlayAssets.h"
+#include "game/SkyDomeComponent.h"
+#include "game/TerrainComponent.h"
+#include "game/ThirdPersonCameraController.h"
+#include "models/FBXCharacterData.h"
+#include "models/FBXModelManager.h"
+#include "rendering/CameraComponent.h"
+
+namespace {
+
+constexpr int32_t kPlayState = 3;
+constexpr float kCameraNear = 0.01f;
+constexpr float kCameraFar = 1000.0f;
+constexpr float kCameraFov = 0.7853982f;  // half the vertical view, pi/4
+
+// The models and clips one build attempt put into the store. A failed attempt gives them back,
+// so that the retry finds the names free instead of refused or loaded twice.
+class PlayLoads {
+public:
+    explicit PlayLoads(FBXModelManager* models) : models_(models) {}
+
+    HRESULT Model(const PlayModelFile& file)
+    {
+        const HRESULT hr = models_->LoadModel(file.path, file.name);
+        if (SUCCEEDED(hr)) models_loaded_.push_back(file.name);
+        return hr;
+    }
+    HRESULT Animation(const PlayModelFile& file)
+    {
+        const HRESULT hr = models_->LoadAnimation(file.path, file.name);
+        if (SUCCEEDED(hr)) animations_loaded_.push_back(file.name);
+        return hr;
+    }
+    void Unload()
+    {
+        for (const std::wstring& name : models_loaded_) models_->UnloadModel(name);
+        for (const std::wstring& name : animations_loaded_) models_->UnloadAnimation(name);
+        models_loaded_.clear();
+        animations_loaded_.clear();
+    }
+
+private:
+    FBXModelManager* models_;
+    std::vector<std::wstring> models_loaded_;
+    std::vector<std::wstring> animations_loaded_;
+};
+
+}  // namespace
+
+HRESULT KestrelScene::BuildPlayScreen()
+{
+    PlayLoads loads(FBXModelManager::GetInstance());
+    // The objects built so far go before their models, so that nothing is left pointing at them.
+    auto fail = [&]() {
+        TearDownScreen();
+        loads.Unload();
+        return E_FAIL;
+    };
+
+    // 1. Ground.
+    {
+        auto data = std::make_unique<FBXCharacterData>();
+        if (FAILED(loads.Model(kTerrainModel))) return fail();
+        data->SetModel(kTerrainModel.name);
+        auto object = std::make_unique<GameObject>(data.release());
+        auto* terrain = new TerrainComponent;
+        object->AddComponent(terrain);
+        AddGameObject(object.release());
+        terrains.push_back(terrain);
+    }
+
+    // 2. Platform: its height when attached is the base of its motion.
+    {
+        auto data = std::make_unique<FBXCharacterData>();
+        data->position = DirectX::XMFLOAT3(10.0f, 0.5f, 10.0f);
+        data->dirty = true;
+        if (FAILED(loads.Model(kPlatformModel))) return fail();
+        data->SetModel(kPlatformModel.name);
+        auto object = std::make_unique<GameObject>(data.release());
+        auto* terrain = new TerrainComponent;
+        object->AddComponent(terrain);
+        object->AddComponent(new MovingPlatform);
+        AddGameObject(object.release());
+        terrains.push_back(terrain);
+    }
+
+    // 3. Sky dome.
+    {
+        auto data = std::make_unique<FBXCharacterData>();
+        if (FAILED(loads.Model(kSkyDomeModel))) return fail();
+        data->SetModel(kSkyDomeModel.name);
+        auto object = std::make_unique<GameObject>(data.release());
+        object->AddComponent(new SkyDomeComponent);
+        AddGameObject(object.release());
+    }
+
+    // 4. Player. Its model and clips are optional: the player copes without them.
+    LarkPlayer* player = nullptr;
+    {
+        auto data = std::make_unique<FBXCharacterData>();
+        auto playerComponent = std::make_unique<LarkPlayer>();
+        loads.Model(kPlayerModel);
+        for (const PlayModelFile& clip : kPlayerClips) loads.Animation(clip);
+        auto object = std::make_unique<GameObject>(data.release());
+        player = playerComponent.release();
+        object->AddComponent(player);
+        g_player = player;
+        AddGameObject(object.release());
+    }
+
+    // 5. Camera rig: the camera, then its controllers, the flying one active first.
+    {
+        auto object = std::make_unique<GameObject>(new CharacterData);
+        GameObject* rig = object.get();
+        auto* camera = new CameraComponent;
+        cameras[L"MainCamera"] = camera;
+        rig->AddComponent(camera);
+        AddGameObject(object.release());
+
+        auto* flying = new FlyingCameraController;
+        rig->AddComponent(flying);
+        auto* thirdPerson = new ThirdPersonCameraController;
+        rig->AddComponent(thirdPerson);
+        auto* changer = new CameraChangerComponent;
+        rig->AddComponent(changer);
+        changer->AddCamera(flying);
+        changer->AddCamera(thirdPerson);
+        changer->SetActiveCamera(0);
+
+        if (g_application != nullptr) {
+            g_application->mainCamera = rig->characterData;
+            camera->width = static_cast<float>(g_application->width);
+            camera->height = static_cast<float>(g_application->height);
+        }
+        camera->nearZ = kCameraNear;
+        camera->farZ = kCameraFar;
+        camera->fov = kCameraFov;
+        camera->dirty = true;
+        camera->SetPosition(1.5f, 1.2f, 0.0f);
+        player->camera = camera;
+    }
+
+    // 6. On-screen text.
+    {
+        auto object = std::make_unique<GameObject>(new CharacterData);
+        auto* text = new KestrelUIRender;
+        object->AddComponent(text);
+        AddGameObject(object.release());
+        cameras[L"HUDCamera"] = text;
+    }
+
+    // 7. Hearts.
+    if (FAILED(loads.Model(kHeartModel))) return fail();
+    for (const HeartPlacement& placement : kHeartTable) {
+        auto data = std::make_unique<FBXCharacterData>();
+        data->SetModel(kHeartModel.name);
+        data->position = placement.position;
+        data->dirty = true;
+        auto object = std::make_unique<GameObject>(data.release());
+        auto* heart = new HeartItemComponent;
+        heart->bonus = placement.bonus;
+        object->AddComponent(heart);
+        AddGameObject(object.release());
+    }
+
+    // 8. The loaded models' textures reach the GPU.
+    if (g_application != nullptr) g_application->UploadTextures();
+
+    return FinishChange(kPlayState);
+}
