@@ -11,6 +11,47 @@
 
 namespace testing_support {
 
+namespace fs = std::filesystem;
+
+ScratchRuntime::ScratchRuntime(const std::set<std::string>& missingFbx) : previous_(fs::current_path())
+{
+    const fs::path resources = fs::absolute(previous_ / "Resources");
+    sourceFbx_ = fs::canonical(resources / "fbx");
+    const fs::path target = directory_.Path() / "Resources";
+    fs::create_directories(target / "fbx");
+    for (const char* folder : {"shaders", "sounds", "textures"})
+        fs::create_directory_symlink(fs::canonical(resources / folder), target / folder);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(sourceFbx_)) {
+        const fs::path relative = fs::relative(entry.path(), sourceFbx_);
+        if (entry.is_directory()) {
+            fs::create_directories(target / "fbx" / relative);
+        } else if (missingFbx.count(relative.generic_string()) == 0) {
+            fs::create_symlink(entry.path(), target / "fbx" / relative);
+        }
+    }
+    fs::current_path(directory_.Path());
+}
+
+ScratchRuntime::~ScratchRuntime() { fs::current_path(previous_); }
+
+void ScratchRuntime::Restore(const std::string& fbxFile)
+{
+    fs::create_symlink(sourceFbx_ / fbxFile, directory_.Path() / "Resources" / "fbx" / fbxFile);
+}
+
+std::set<std::string> ScratchRuntime::Files() const
+{
+    std::set<std::string> files;
+    for (auto it = fs::recursive_directory_iterator(directory_.Path()); it != fs::recursive_directory_iterator(); ++it) {
+        if (it->path().filename() == "Resources") {
+            it.disable_recursion_pending();
+            continue;
+        }
+        if (it->is_regular_file()) files.insert(fs::relative(it->path(), directory_.Path()).generic_string());
+    }
+    return files;
+}
+
 void GameHarness::SetUp()
 {
     ApplicationHarness::SetUp();
@@ -19,20 +60,38 @@ void GameHarness::SetUp()
     scene = nullptr;
 }
 
-void GameHarness::TearDown()
+namespace {
+
+// The process-wide stores outlive the application: what a game put there goes before it, so that
+// the next game starts as in a new process.
+void ForgetProcessWideState(Application& app)
 {
-    // The process-wide stores outlive the application: what this game put there goes with it, so
-    // the next test starts as a new process would.
-    if (app && app->commandQueue && app->fence) app->WaitForGpu(app->frameIndex);
+    if (app.commandQueue && app.fence) app.WaitForGpu(app.frameIndex);
     FBXModelManager* models = FBXModelManager::GetInstance();
     for (const wchar_t* name : kPlayModelUnloadOrder) models->UnloadModel(name);
     for (const wchar_t* name : kPlayAnimationUnloadOrder) models->UnloadAnimation(name);
-    ApplicationHarness::TearDown();
     LightManager::GetInstance()->ambientLights.clear();
     LightManager::GetInstance()->directionalLights.clear();
     g_gameManager = nullptr;
     g_player = nullptr;
+}
+
+}  // namespace
+
+void GameHarness::TearDown()
+{
+    if (app) ForgetProcessWideState(*app);
+    ApplicationHarness::TearDown();
     game = nullptr;
+}
+
+void GameHarness::StopGame()
+{
+    ForgetProcessWideState(*app);
+    Stop();
+    game = new KestrelScene;
+    app->scene.reset(game);
+    scene = nullptr;
 }
 
 void GameHarness::StartGame()

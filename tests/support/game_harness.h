@@ -5,15 +5,42 @@
 
 #include <windows.h>
 
+#include <filesystem>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "support/application_harness.h"
+#include "support/temporary_directory.h"
 
 class KestrelScene;
 class PipelineGroup;
 
 namespace testing_support {
+
+// A working directory of its own for one game run: Resources/ links to the build's data files,
+// file by file under fbx/, so that a test can leave model files out and put them back. The
+// process works there until the object goes.
+class ScratchRuntime {
+public:
+    explicit ScratchRuntime(const std::set<std::string>& missingFbx = {});
+    ~ScratchRuntime();
+    ScratchRuntime(const ScratchRuntime&) = delete;
+    ScratchRuntime& operator=(const ScratchRuntime&) = delete;
+
+    // Links a file left out back in (a path below Resources/fbx/).
+    void Restore(const std::string& fbxFile);
+    // Every regular file below the directory, Resources/ not entered.
+    std::set<std::string> Files() const;
+
+    const std::filesystem::path& Path() const { return directory_.Path(); }
+
+private:
+    TemporaryDirectory directory_;
+    std::filesystem::path previous_;
+    std::filesystem::path sourceFbx_;
+};
 
 class GameHarness : public ApplicationHarness {
 protected:
@@ -22,6 +49,9 @@ protected:
 
     // Starts the game and checks that it reached the title screen.
     void StartGame();
+    // Ends the process's game: the play screen's models go with it (the model store outlives the
+    // application), then the application shuts down and a new one with a new scene is ready.
+    void StopGame();
 
     // One frame with the key down (pressed in that frame), then one with it let go.
     void PressKey(WPARAM key);
