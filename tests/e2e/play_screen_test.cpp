@@ -65,26 +65,7 @@ std::vector<std::wstring> StoredPlayAssets()
 const std::vector<std::wstring> kAllPlayAssets{L"SkyDome", L"TerrainSample", L"Lark", L"Platform", L"GoldenHeart",
                                                L"WAIT00", L"WALK_F", L"JUMP"};
 
-class PlayScreenTest : public GameHarness {
-protected:
-    // Space on the title; returns when the play screen has just been built.
-    void EnterPlayFromTitle()
-    {
-        Frames(2);
-        PressKey(VK_SPACE);
-        ASSERT_EQ(game->state, 3);
-    }
-
-    // The first heart counted in a frame clears the run at once: five are enough.
-    void ClearRun(float timeLeft)
-    {
-        g_gameManager->countdown = -0.01f;
-        g_gameManager->time = timeLeft + kGameStep;
-        g_gameManager->items = 5;
-        NextFrame();
-        ASSERT_EQ(game->state, 5);
-    }
-};
+class PlayScreenTest : public GameHarness {};
 
 TEST_F(PlayScreenTest, SpaceOnTheTitleBuildsTheSixteenPlayObjectsInOrder)
 {

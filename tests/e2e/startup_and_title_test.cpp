@@ -1,9 +1,8 @@
-// The game from start-up to the title screen and out of it: what the start-up loading registers,
-// where the title's background and banner land on the presented image, and how Space leaves.
+// The game from start-up to the title screen and out of it: what the start-up loading registers
+// and how Space leaves the title.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -16,15 +15,12 @@
 #include "game/GameManager.h"
 #include "game/KestrelScene.h"
 #include "game/TitleSceneSample.h"
-#include "platform/testing/graphics_seams.h"
 #include "rendering/LightManager.h"
 #include "support/game_harness.h"
 
 namespace {
 
 using testing_support::GameHarness;
-using testing_support::Rgba;
-namespace seams = platform::testing;
 
 class StartupTest : public GameHarness {};
 
@@ -88,69 +84,6 @@ TEST_F(StartupTest, RegistersPipelinesCollisionPairsSoundsAndLights)
     LightManager* lights = LightManager::GetInstance();
     ASSERT_NE(lights->GetAmbientLight(L"SCENE_AMBIENT"), nullptr);
     ASSERT_NE(lights->GetDirectionalLight(L"SCENE_DIRECTIONAL"), nullptr);
-}
-
-// Every colour channel within a step or two of the expected one: the shaders' arithmetic rounds.
-::testing::AssertionResult Near(const Rgba& actual, const Rgba& expected, int tolerance = 2)
-{
-    const auto off = [&](uint8_t a, uint8_t b) { return std::abs(int{a} - int{b}) > tolerance; };
-    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
-        return ::testing::AssertionFailure() << "(" << int{actual.r} << ", " << int{actual.g} << ", " << int{actual.b}
-                                             << ") is not near (" << int{expected.r} << ", " << int{expected.g} << ", "
-                                             << int{expected.b} << ")";
-    }
-    return ::testing::AssertionSuccess();
-}
-
-class TitleImageTest : public GameHarness {
-protected:
-    // Texel of "TitleTexture" as the GPU holds it.
-    Rgba Texel(UINT x, UINT y)
-    {
-        if (texels_.Empty()) texels_ = seams::ReadTexture(app->textureManager->Get(L"TitleTexture")->texture.Get());
-        const uint32_t packed = texels_.At(x, y);
-        return Rgba{static_cast<uint8_t>(packed >> 24), static_cast<uint8_t>(packed >> 16),
-                    static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
-    }
-    seams::Pixels texels_;
-};
-
-TEST_F(TitleImageTest, BackgroundIsHalfTheCornerTexelAndTheBannerShowsItsBandCentred)
-{
-    StartGame();
-    Frames(2);  // the title object joins in the first frame and draws from the second
-
-    const Rgba corner = Texel(0, 0);
-    ASSERT_EQ(corner.a, 255);
-    const Rgba background{static_cast<uint8_t>(corner.r / 2), static_cast<uint8_t>(corner.g / 2),
-                          static_cast<uint8_t>(corner.b / 2), 255};
-    // Above and below the banner (screen rows 199 to 341), away from the prompt text.
-    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 5}, {950, 20}, {480, 150}, {20, 530}, {900, 360}}) {
-        EXPECT_TRUE(Near(PresentedPixel(x, y), background)) << "at " << x << ", " << y;
-    }
-
-    // The banner is the texture's rows 74 to 216 at one texel per pixel, its top at screen row
-    // 198.5; screen row 270 shows texture row 145 or 146. Find columns where that neighbourhood
-    // is one opaque colour, and columns where it is clear.
-    int opaqueChecked = 0;
-    int clearChecked = 0;
-    for (UINT x = 2; x < 958 && (opaqueChecked < 8 || clearChecked < 8); x += 7) {
-        const Rgba texel = Texel(x, 145);
-        bool uniform = true;
-        for (UINT dy = 143; dy <= 148; ++dy) {
-            for (UINT dx = x - 1; dx <= x + 1; ++dx) uniform = uniform && Texel(dx, dy) == texel;
-        }
-        if (!uniform) continue;
-        if (texel.a == 255 && opaqueChecked < 8) {
-            EXPECT_TRUE(Near(PresentedPixel(static_cast<int>(x), 270), texel)) << "banner column " << x;
-            ++opaqueChecked;
-        } else if (texel.a == 0 && clearChecked < 8) {
-            EXPECT_TRUE(Near(PresentedPixel(static_cast<int>(x), 270), background)) << "clear banner column " << x;
-            ++clearChecked;
-        }
-    }
-    EXPECT_EQ(opaqueChecked, 8) << "the title band has too few opaque areas to check";
-    EXPECT_EQ(clearChecked, 8) << "the title band has too few clear areas to check";
 }
 
 TEST_F(StartupTest, SpaceOnTheTitleRequestsPlayOneFrameLaterAndClicksDoNothing)

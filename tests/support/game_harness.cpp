@@ -4,6 +4,7 @@
 
 #include "engine/PipelineGroup.h"
 #include "game/GameGlobals.h"
+#include "game/GameManager.h"
 #include "game/KestrelScene.h"
 #include "game/PlayAssets.h"
 #include "models/FBXModelManager.h"
@@ -119,6 +120,30 @@ void GameHarness::ClickLeft()
 void GameHarness::Frames(int count)
 {
     for (int i = 0; i < count; ++i) NextFrame();
+}
+
+void GameHarness::EnterPlayFromTitle()
+{
+    Frames(2);
+    PressKey(VK_SPACE);
+    ASSERT_EQ(game->state, 3);
+}
+
+void GameHarness::ClearRun(float timeLeft)
+{
+    g_gameManager->countdown = -0.01f;
+    g_gameManager->time = timeLeft + kGameStep;
+    g_gameManager->items = 5;
+    NextFrame();
+    ASSERT_EQ(game->state, 5);
+}
+
+void GameHarness::RunOutOfTime()
+{
+    g_gameManager->countdown = -0.01f;
+    g_gameManager->time = -0.001f;
+    NextFrame();
+    ASSERT_EQ(game->state, 4);
 }
 
 std::vector<std::wstring> GameHarness::PipelineNames(const PipelineGroup& group)

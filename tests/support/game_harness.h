@@ -59,6 +59,14 @@ protected:
     void ClickLeft();
     void Frames(int count);
 
+    // From the title (built, not yet joined): Space, until the play screen has just been built.
+    void EnterPlayFromTitle();
+    // In play: the rules see five hearts with timeLeft remaining after this frame's step; the
+    // result screen is built at the end of the frame.
+    void ClearRun(float timeLeft);
+    // In play: the time has run out; the game-over screen is built at the end of the next frame.
+    void RunOutOfTime();
+
     // The names of a group's pipelines in drawing order.
     static std::vector<std::wstring> PipelineNames(const PipelineGroup& group);
 
