@@ -2,7 +2,9 @@
 // and how Space leaves the title.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <cwchar>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,6 +13,7 @@
 #include "engine/PipelineGroup.h"
 #include "engine/SoundManager.h"
 #include "engine/TextureManager.h"
+#include "engine/WAVFileReader.h"
 #include "game/GameGlobals.h"
 #include "game/GameManager.h"
 #include "game/KestrelScene.h"
@@ -68,8 +71,20 @@ TEST_F(StartupTest, RegistersPipelinesCollisionPairsSoundsAndLights)
 
     EXPECT_EQ(app->soundManager->soundCount, 9);
     ASSERT_EQ(app->soundManager->sounds.size(), 9u);
+    // Each id holds its file: the same wave data as reading that file directly.
+    const wchar_t* const files[9] = {L"InGameBGM",    L"GameClearJingle", L"GameOverJingle",
+                                     L"getHeartBell0", L"getHeartBell1",  L"getHeartBell2",
+                                     L"getHeartBell3", L"getHeartBell4",  L"getHeartBell5"};
     for (size_t id = 0; id < 9; ++id) {
-        EXPECT_NE(app->soundManager->sounds[id]->fileBytes, nullptr) << "sound " << id << " was not read";
+        SCOPED_TRACE(id);
+        const std::wstring path = std::wstring(L"./Resources/sounds/") + files[id] + L".wav";
+        std::unique_ptr<uint8_t[]> bytes;
+        WaveInfo expected{};
+        ASSERT_EQ(LoadWAVAudioFromFile(path.c_str(), bytes, expected), S_OK);
+        const WaveInfo& loaded = app->soundManager->sounds[id]->waveInfo;
+        ASSERT_NE(loaded.audioData, nullptr);
+        ASSERT_EQ(loaded.audioBytes, expected.audioBytes);
+        EXPECT_EQ(std::memcmp(loaded.audioData, expected.audioData, expected.audioBytes), 0);
     }
 
     for (const wchar_t* name : {L"HUDTexture", L"TitleTexture", L"ToneTexture", L"NormalBuffer"}) {

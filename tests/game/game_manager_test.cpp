@@ -9,6 +9,7 @@
 #include "engine/SoundManager.h"
 #include "game/GameManager.h"
 #include "game/KestrelScene.h"
+#include "support/debug_ui_frame.h"
 #include "support/world_fixture.h"
 
 namespace {
@@ -173,6 +174,28 @@ TEST_F(GameManagerTest, StateChangesStartAndStopMusicAndJingles)
 
     rules_.SetState(5);
     EXPECT_EQ(PlayingSoundIds(), std::vector<int32_t>{1});
+}
+
+TEST_F(GameManagerTest, DebugWindowOpensFromItsCheckboxInEveryState)
+{
+    using testing_support::DebugUiFrame;
+    for (const int32_t state : {2, 3, 4, 5}) {
+        SCOPED_TRACE(state);
+        rules_.SetState(state);
+        rules_.showWindow = false;
+        {
+            DebugUiFrame frame;
+            rules_.Update();
+            EXPECT_TRUE(DebugUiFrame::Shown("Window"));
+            EXPECT_FALSE(DebugUiFrame::Shown("GameManager"));
+        }
+        rules_.showWindow = true;
+        {
+            DebugUiFrame frame;
+            rules_.Update();
+            EXPECT_TRUE(DebugUiFrame::Shown("GameManager"));
+        }
+    }
 }
 
 }  // namespace
