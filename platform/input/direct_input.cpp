@@ -3,6 +3,7 @@
 #include "input/joystick_device.h"
 #include "input/not_implemented.h"
 #include "input/sdl_joysticks.h"
+#include "win32/text.h"
 
 #include <algorithm>
 #include <cstring>
