@@ -80,6 +80,28 @@ void CreateDevice(IDXGIFactory4* factory, Application& app)
     if (!app.device) throw HrException(DXGI_ERROR_NOT_FOUND);
 }
 
+ComPtr<ID3D12DescriptorHeap> CreateDescriptorHeap(ID3D12Device* device, D3D12_DESCRIPTOR_HEAP_TYPE type, UINT count,
+                                                  D3D12_DESCRIPTOR_HEAP_FLAGS flags)
+{
+    D3D12_DESCRIPTOR_HEAP_DESC description{};
+    description.Type = type;
+    description.NumDescriptors = count;
+    description.Flags = flags;
+    description.NodeMask = 0;
+    ComPtr<ID3D12DescriptorHeap> heap;
+    ThrowIfFailed(device->CreateDescriptorHeap(&description, IID_PPV_ARGS(&heap)));
+    return heap;
+}
+
+// A direct command list on the allocator, closed at once: each frame begins by resetting it.
+void CreateClosedCommandList(ID3D12Device* device, ID3D12CommandAllocator* allocator,
+                             ComPtr<ID3D12GraphicsCommandList>& list)
+{
+    ThrowIfFailed(device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, allocator, nullptr,
+                                            IID_PPV_ARGS(&list)));
+    ThrowIfFailed(list->Close());
+}
+
 // A committed depth texture in the default heap, created in the depth-write state.
 ComPtr<ID3D12Resource> CreateDepthTexture(ID3D12Device* device, UINT64 width, UINT height, DXGI_FORMAT format,
                                           DXGI_FORMAT clearFormat)
@@ -157,12 +179,7 @@ HRESULT Application::Initialize(HINSTANCE instance, HWND window)
     ThrowIfFailed(factory->MakeWindowAssociation(window, DXGI_MWA_NO_ALT_ENTER));
 
     // 8. The render-target heap.
-    D3D12_DESCRIPTOR_HEAP_DESC rtvHeapDescription{};
-    rtvHeapDescription.Type = D3D12_DESCRIPTOR_HEAP_TYPE_RTV;
-    rtvHeapDescription.NumDescriptors = 2;
-    rtvHeapDescription.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_NONE;
-    rtvHeapDescription.NodeMask = 0;
-    ThrowIfFailed(device->CreateDescriptorHeap(&rtvHeapDescription, IID_PPV_ARGS(&rtvHeap)));
+    rtvHeap = CreateDescriptorHeap(device.Get(), D3D12_DESCRIPTOR_HEAP_TYPE_RTV, 2, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
     rtvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
 
     // 9. Each back buffer with its render-target view and its command allocator.
@@ -176,12 +193,7 @@ HRESULT Application::Initialize(HINSTANCE instance, HWND window)
     }
 
     // 10. The depth-stencil heap: entry 0 the depth buffer, entry 1 the shadow map.
-    D3D12_DESCRIPTOR_HEAP_DESC dsvHeapDescription{};
-    dsvHeapDescription.Type = D3D12_DESCRIPTOR_HEAP_TYPE_DSV;
-    dsvHeapDescription.NumDescriptors = 2;
-    dsvHeapDescription.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_NONE;
-    dsvHeapDescription.NodeMask = 0;
-    ThrowIfFailed(device->CreateDescriptorHeap(&dsvHeapDescription, IID_PPV_ARGS(&dsvHeap)));
+    dsvHeap = CreateDescriptorHeap(device.Get(), D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 2, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
     const D3D12_CPU_DESCRIPTOR_HANDLE dsvStart = dsvHeap->GetCPUDescriptorHandleForHeapStart();
 
     // 11. The main depth buffer.
@@ -200,12 +212,8 @@ HRESULT Application::Initialize(HINSTANCE instance, HWND window)
     scissorRect = D3D12_RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
 
     // 14. The main list and the debug interface's list, each closed at once.
-    ThrowIfFailed(device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocators[frameIndex].Get(),
-                                            nullptr, IID_PPV_ARGS(&commandList)));
-    ThrowIfFailed(commandList->Close());
-    ThrowIfFailed(device->CreateCommandList(0, D3D12_COMMAND_LIST_TYPE_DIRECT, commandAllocators[frameIndex].Get(),
-                                            nullptr, IID_PPV_ARGS(&imguiCommandList)));
-    ThrowIfFailed(imguiCommandList->Close());
+    CreateClosedCommandList(device.Get(), commandAllocators[frameIndex].Get(), commandList);
+    CreateClosedCommandList(device.Get(), commandAllocators[frameIndex].Get(), imguiCommandList);
 
     // 15. The fence and its auto-reset event.
     ThrowIfFailed(device->CreateFence(0, D3D12_FENCE_FLAG_NONE, IID_PPV_ARGS(&fence)));
@@ -260,12 +268,8 @@ HRESULT Application::Initialize(HINSTANCE instance, HWND window)
 
     // 26. The debug interface, last, so that nothing above can draw with it. The installed Dear
     // ImGui has no docking, so only keyboard and gamepad navigation are switched on.
-    D3D12_DESCRIPTOR_HEAP_DESC imguiHeapDescription{};
-    imguiHeapDescription.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
-    imguiHeapDescription.NumDescriptors = 1;
-    imguiHeapDescription.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
-    imguiHeapDescription.NodeMask = 0;
-    ThrowIfFailed(device->CreateDescriptorHeap(&imguiHeapDescription, IID_PPV_ARGS(&imguiDescriptorHeap)));
+    imguiDescriptorHeap = CreateDescriptorHeap(device.Get(), D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, 1,
+                                               D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
     ImGui::CreateContext();
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;

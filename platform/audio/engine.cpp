@@ -22,23 +22,7 @@ Engine::~Engine()
 
 HRESULT Engine::QueryInterface(REFIID riid, void** object)
 {
-    if (object == nullptr) return E_POINTER;
-    if (InlineIsEqualGUID(riid, __uuidof(IUnknown)) || InlineIsEqualGUID(riid, __uuidof(IXAudio2))) {
-        *object = static_cast<IXAudio2*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG Engine::AddRef() { return ++references_; }
-
-ULONG Engine::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return Query(riid, object, {__uuidof(IUnknown), __uuidof(IXAudio2)});
 }
 
 HRESULT Engine::CheckNewVoice(void* out, IXAudio2VoiceCallback* callback, const XAUDIO2_VOICE_SENDS* sendList,

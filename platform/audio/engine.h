@@ -1,11 +1,12 @@
-// The audio engine: one FAudio instance, the voices made on it and its reference count.
+// The audio engine: one FAudio instance, the voices made on it.
 #pragma once
+
+#include "win32/unknown_object.h"
 
 #include <xaudio2.h>
 
 #include <FAudio.h>
 
-#include <atomic>
 #include <mutex>
 #include <vector>
 
@@ -14,17 +15,12 @@ namespace platform::audio {
 class MasteringVoice;
 class VoiceRecord;
 
-class Engine final : public IXAudio2 {
+class Engine final : public UnknownObject<IXAudio2> {
 public:
     // Takes over one reference to `audio`.
     explicit Engine(FAudio* audio) : audio_(audio) {}
-    Engine(const Engine&) = delete;
-    Engine& operator=(const Engine&) = delete;
 
     HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override;
-    // The last release destroys the voices still alive, the mastering voice last.
-    ULONG Release() override;
 
     HRESULT CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEFORMATEX* sourceFormat, UINT32 flags,
                               float maxFrequencyRatio, IXAudio2VoiceCallback* callback,
@@ -49,14 +45,14 @@ public:
     void DestroyVoice(VoiceRecord* voice);
 
 private:
-    ~Engine();
+    // The last release destroys the voices still alive, the mastering voice last.
+    ~Engine() override;
 
     // Checks what every new source or submix voice shares: somewhere to put it, and none of the
     // callbacks, send lists or effect chains this layer leaves out (`call` names the call then).
     HRESULT CheckNewVoice(void* out, IXAudio2VoiceCallback* callback, const XAUDIO2_VOICE_SENDS* sendList,
                           const XAUDIO2_EFFECT_CHAIN* effectChain, const char* call);
 
-    std::atomic<ULONG> references_{1};
     FAudio* const audio_;
     std::mutex mutex_;
     std::vector<VoiceRecord*> voices_;  // source and submix voices

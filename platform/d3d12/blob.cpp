@@ -1,6 +1,7 @@
 #include "d3d12/blob.h"
 
-#include <atomic>
+#include "win32/unknown_object.h"
+
 #include <cstring>
 #include <memory>
 #include <new>
@@ -8,40 +9,23 @@
 namespace platform::d3d12 {
 namespace {
 
-class Blob final : public ID3DBlob {
+class Blob final : public UnknownObject<ID3DBlob> {
 public:
     Blob(std::unique_ptr<unsigned char[]> bytes, SIZE_T size) : bytes_(std::move(bytes)), size_(size) {}
-    Blob(const Blob&) = delete;
-    Blob& operator=(const Blob&) = delete;
 
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (object == nullptr) return E_POINTER;
-        if (InlineIsEqualGUID(riid, IID_IUnknown) || InlineIsEqualGUID(riid, IID_ID3D10Blob)) {
-            *object = static_cast<ID3DBlob*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+        return Query(riid, object, {IID_IUnknown, IID_ID3D10Blob});
     }
 
     LPVOID STDMETHODCALLTYPE GetBufferPointer() override { return bytes_.get(); }
     SIZE_T STDMETHODCALLTYPE GetBufferSize() override { return size_; }
 
 private:
-    ~Blob() = default;
+    ~Blob() override = default;
 
     std::unique_ptr<unsigned char[]> bytes_;
     SIZE_T size_;
-    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

@@ -1,10 +1,11 @@
-// Reference counting, interface queries and the ID3D12Object/ID3D12DeviceChild basics shared by
-// every Direct3D 12 object of the stand-in.
+// Interface queries and the ID3D12Object/ID3D12DeviceChild basics shared by every Direct3D 12
+// object of the stand-in.
 #pragma once
+
+#include "win32/unknown_object.h"
 
 #include <d3d12.h>
 
-#include <atomic>
 #include <string>
 #include <type_traits>
 
@@ -13,30 +14,12 @@ namespace platform::d3d12 {
 class Device;
 
 template <class Interface>
-class ComObject : public Interface {
+class ComObject : public UnknownObject<Interface> {
 public:
-    ComObject() = default;
-    ComObject(const ComObject&) = delete;
-    ComObject& operator=(const ComObject&) = delete;
-
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (object == nullptr) return E_POINTER;
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(ID3D12Object) || riid == __uuidof(Interface) ||
-            Answers(riid)) {
-            this->AddRef();
-            *object = static_cast<Interface*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+        return this->Query(object, riid == __uuidof(IUnknown) || riid == __uuidof(ID3D12Object) ||
+                                       riid == __uuidof(Interface) || Answers(riid));
     }
 
     HRESULT STDMETHODCALLTYPE GetPrivateData(REFGUID, UINT* size, void*) override
@@ -55,12 +38,10 @@ public:
     const std::wstring& Name() const { return name_; }
 
 protected:
-    virtual ~ComObject() = default;
     // Further interfaces the object answers to (base interfaces of Interface).
     virtual bool Answers(REFIID) const { return false; }
 
 private:
-    std::atomic<ULONG> references_{1};
     std::wstring name_;
 };
 

@@ -2,38 +2,20 @@
 #include "d3d12/device.h"
 #include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
-
-#include <atomic>
+#include "win32/unknown_object.h"
 
 namespace platform::d3d12 {
 namespace {
 
 // The debug layer is Vulkan's validation layer here, switched on by the environment
 // (LARKDASH_VALIDATION=1): asking for it changes nothing.
-class Debug final : public ID3D12Debug {
+class Debug final : public UnknownObject<ID3D12Debug> {
 public:
     HRESULT STDMETHODCALLTYPE QueryInterface(REFIID riid, void** object) override
     {
-        if (object == nullptr) return E_POINTER;
-        if (riid == __uuidof(IUnknown) || riid == __uuidof(ID3D12Debug)) {
-            AddRef();
-            *object = static_cast<ID3D12Debug*>(this);
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
-    ULONG STDMETHODCALLTYPE Release() override
-    {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+        return Query(riid, object, {__uuidof(IUnknown), __uuidof(ID3D12Debug)});
     }
     void STDMETHODCALLTYPE EnableDebugLayer() override {}
-
-private:
-    std::atomic<ULONG> references_{1};
 };
 
 }  // namespace

@@ -19,6 +19,28 @@
 namespace platform::d3d12 {
 namespace {
 
+// A view's slot starts out as a null view, so a call that fails leaves nothing stale behind.
+Descriptor& NullViewAt(D3D12_CPU_DESCRIPTOR_HANDLE destination)
+{
+    Descriptor& descriptor = *DescriptorAt(destination.ptr);
+    descriptor = Descriptor{};
+    descriptor.kind = Descriptor::Kind::Null;
+    return descriptor;
+}
+
+// Points a descriptor at a view of the texture's mip levels and array layers.
+void SetImageView(Descriptor& descriptor, Descriptor::Kind kind, Resource* texture, VkFormat format,
+                  VkImageAspectFlags aspects, uint32_t baseMip, uint32_t mipCount = 1, uint32_t baseLayer = 0,
+                  uint32_t layerCount = 1)
+{
+    descriptor.kind = kind;
+    descriptor.resource = texture;
+    descriptor.format = format;
+    descriptor.aspects = aspects;
+    descriptor.mip = baseMip;
+    descriptor.view = texture->View(format, aspects, baseMip, mipCount, baseLayer, layerCount);
+}
+
 template <class T>
 bool FitsIn(UINT size)
 {
@@ -184,9 +206,7 @@ HRESULT Device::CreateRootSignature(UINT, const void* blob, SIZE_T size, REFIID 
 
 void Device::CreateConstantBufferView(const D3D12_CONSTANT_BUFFER_VIEW_DESC* desc, D3D12_CPU_DESCRIPTOR_HANDLE destination)
 {
-    Descriptor& descriptor = *DescriptorAt(destination.ptr);
-    descriptor = Descriptor{};
-    descriptor.kind = Descriptor::Kind::Null;
+    Descriptor& descriptor = NullViewAt(destination);
     if (desc == nullptr || desc->BufferLocation == 0) return;
     VkDeviceSize offset = 0;
     Resource* resource = Resource::FromAddress(desc->BufferLocation, &offset);
@@ -205,9 +225,7 @@ void Device::CreateShaderResourceView(ID3D12Resource* resource, const D3D12_SHAD
                                       D3D12_CPU_DESCRIPTOR_HANDLE destination)
 {
     constexpr const char* kCall = "ID3D12Device::CreateShaderResourceView";
-    Descriptor& descriptor = *DescriptorAt(destination.ptr);
-    descriptor = Descriptor{};
-    descriptor.kind = Descriptor::Kind::Null;  // a null resource gives a null view, read as zeros
+    Descriptor& descriptor = NullViewAt(destination);  // a null resource gives a null view, read as zeros
     Resource* texture = AsResource(resource);
     if (texture == nullptr) return;
     if (texture->IsBuffer()) {
@@ -260,12 +278,8 @@ void Device::CreateShaderResourceView(ID3D12Resource* resource, const D3D12_SHAD
             return;
         }
     }
-    descriptor.kind = Descriptor::Kind::Image;
-    descriptor.resource = texture;
-    descriptor.format = viewFormat;
-    descriptor.aspects = aspects;
-    descriptor.mip = baseMip;
-    descriptor.view = texture->View(viewFormat, aspects, baseMip, mipCount, baseLayer, layerCount);
+    SetImageView(descriptor, Descriptor::Kind::Image, texture, viewFormat, aspects, baseMip, mipCount, baseLayer,
+                 layerCount);
 }
 
 void Device::CreateUnorderedAccessView(ID3D12Resource*, ID3D12Resource*, const D3D12_UNORDERED_ACCESS_VIEW_DESC*,
@@ -278,9 +292,7 @@ void Device::CreateRenderTargetView(ID3D12Resource* resource, const D3D12_RENDER
                                     D3D12_CPU_DESCRIPTOR_HANDLE destination)
 {
     constexpr const char* kCall = "ID3D12Device::CreateRenderTargetView";
-    Descriptor& descriptor = *DescriptorAt(destination.ptr);
-    descriptor = Descriptor{};
-    descriptor.kind = Descriptor::Kind::Null;
+    Descriptor& descriptor = NullViewAt(destination);
     Resource* texture = AsResource(resource);
     if (texture == nullptr) return;
     if (texture->IsBuffer() || texture->IsDepth()) {
@@ -307,21 +319,15 @@ void Device::CreateRenderTargetView(ID3D12Resource* resource, const D3D12_RENDER
         ReportUnsupported(kCall, "view format, mip slice or array slice not usable");
         return;
     }
-    descriptor.kind = Descriptor::Kind::RenderTarget;
-    descriptor.resource = texture;
-    descriptor.format = viewFormat;
-    descriptor.aspects = VK_IMAGE_ASPECT_COLOR_BIT;
-    descriptor.mip = mip;
-    descriptor.view = texture->View(viewFormat, VK_IMAGE_ASPECT_COLOR_BIT, mip, 1, layer, 1);
+    SetImageView(descriptor, Descriptor::Kind::RenderTarget, texture, viewFormat, VK_IMAGE_ASPECT_COLOR_BIT, mip, 1,
+                 layer);
 }
 
 void Device::CreateDepthStencilView(ID3D12Resource* resource, const D3D12_DEPTH_STENCIL_VIEW_DESC* desc,
                                     D3D12_CPU_DESCRIPTOR_HANDLE destination)
 {
     constexpr const char* kCall = "ID3D12Device::CreateDepthStencilView";
-    Descriptor& descriptor = *DescriptorAt(destination.ptr);
-    descriptor = Descriptor{};
-    descriptor.kind = Descriptor::Kind::Null;
+    Descriptor& descriptor = NullViewAt(destination);
     Resource* texture = AsResource(resource);
     if (texture == nullptr) return;
     if (texture->IsBuffer() || !texture->IsDepth()) {
@@ -344,12 +350,7 @@ void Device::CreateDepthStencilView(ID3D12Resource* resource, const D3D12_DEPTH_
         ReportUnsupported(kCall, "mip slice outside the texture");
         return;
     }
-    descriptor.kind = Descriptor::Kind::DepthStencil;
-    descriptor.resource = texture;
-    descriptor.format = texture->Format();
-    descriptor.aspects = texture->Aspects();
-    descriptor.mip = mip;
-    descriptor.view = texture->View(texture->Format(), texture->Aspects(), mip, 1);
+    SetImageView(descriptor, Descriptor::Kind::DepthStencil, texture, texture->Format(), texture->Aspects(), mip);
 }
 
 void Device::CreateSampler(const D3D12_SAMPLER_DESC* desc, D3D12_CPU_DESCRIPTOR_HANDLE destination)

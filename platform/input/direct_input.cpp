@@ -3,6 +3,7 @@
 #include "input/joystick_device.h"
 #include "input/not_implemented.h"
 #include "input/sdl_joysticks.h"
+#include "win32/text.h"
 
 #include <algorithm>
 #include <cstring>
@@ -69,23 +70,7 @@ bool InstanceIdFromGuid(REFGUID guid, SDL_JoystickID* instanceId)
 
 HRESULT DirectInput::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDirectInput8W)) {
-        *object = static_cast<IDirectInput8W*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG DirectInput::AddRef() { return ++references_; }
-
-ULONG DirectInput::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return Query(iid, object, {__uuidof(IUnknown), __uuidof(IDirectInput8W)});
 }
 
 HRESULT DirectInput::EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback, LPVOID context, DWORD flags)

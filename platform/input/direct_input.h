@@ -1,23 +1,17 @@
 // The DirectInput object: enumerates SDL's joysticks as game controllers and opens them.
 #pragma once
 
+#include "win32/unknown_object.h"
+
 #include <dinput.h>
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
-
 namespace platform::input {
 
-class DirectInput final : public IDirectInput8W {
+class DirectInput final : public UnknownObject<IDirectInput8W> {
 public:
-    DirectInput() = default;
-    DirectInput(const DirectInput&) = delete;
-    DirectInput& operator=(const DirectInput&) = delete;
-
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT CreateDevice(REFGUID instance, IDirectInputDevice8W** device, IUnknown* outer) override;
     HRESULT EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW callback, LPVOID context, DWORD flags) override;
@@ -31,9 +25,8 @@ public:
                              LPVOID context) override;
 
 private:
-    ~DirectInput() = default;
+    ~DirectInput() override = default;
 
-    std::atomic<ULONG> references_{1};
 };
 
 // The instance GUID under which enumeration reports the SDL joystick with this instance id, and

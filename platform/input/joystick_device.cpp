@@ -32,23 +32,7 @@ JoystickDevice::~JoystickDevice()
 
 HRESULT JoystickDevice::QueryInterface(REFIID iid, void** object)
 {
-    if (object == nullptr) return E_POINTER;
-    if (iid == __uuidof(IUnknown) || iid == __uuidof(IDirectInputDevice8W)) {
-        *object = static_cast<IDirectInputDevice8W*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-ULONG JoystickDevice::AddRef() { return ++references_; }
-
-ULONG JoystickDevice::Release()
-{
-    const ULONG left = --references_;
-    if (left == 0) delete this;
-    return left;
+    return Query(iid, object, {__uuidof(IUnknown), __uuidof(IDirectInputDevice8W)});
 }
 
 HRESULT JoystickDevice::SetDataFormat(LPCDIDATAFORMAT format)

@@ -6,24 +6,20 @@
 
 #include "input/joystick_state.h"
 
+#include "win32/unknown_object.h"
+
 #include <dinput.h>
 
 #include <SDL2/SDL.h>
 
-#include <atomic>
-
 namespace platform::input {
 
-class JoystickDevice final : public IDirectInputDevice8W {
+class JoystickDevice final : public UnknownObject<IDirectInputDevice8W> {
 public:
     // Takes over one opened reference to joystick.
     explicit JoystickDevice(SDL_Joystick* joystick);
-    JoystickDevice(const JoystickDevice&) = delete;
-    JoystickDevice& operator=(const JoystickDevice&) = delete;
 
     HRESULT QueryInterface(REFIID iid, void** object) override;
-    ULONG AddRef() override;
-    ULONG Release() override;
 
     HRESULT GetCapabilities(DIDEVCAPS* caps) override;
     HRESULT EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW callback, LPVOID context, DWORD flags) override;
@@ -60,14 +56,13 @@ public:
     HRESULT GetImageInfo(DIDEVICEIMAGEINFOHEADERW* info) override;
 
 private:
-    ~JoystickDevice();
+    ~JoystickDevice() override;
 
     // Unacquires when the device or the foreground window went away; false when not acquired.
     bool StillAcquired();
     // The axes a DIPH_DEVICE or DIPH_BYOFFSET header names; false when it names none of them.
     HRESULT TargetAxes(const DIPROPHEADER& header, bool (&targets)[kJoystickAxes]) const;
 
-    std::atomic<ULONG> references_{1};
     SDL_Joystick* joystick_ = nullptr;
     bool formatSet_ = false;
     HWND window_ = 0;

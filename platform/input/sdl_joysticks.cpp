@@ -52,31 +52,4 @@ bool IsForegroundWindow(HWND window)
     return IsLiveWindow(window) && win32::GetState().focus == window;
 }
 
-std::wstring Utf8ToWide(const char* text)
-{
-    std::wstring wide;
-    if (text == nullptr) return wide;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes != 0) {
-        const unsigned char lead = *bytes;
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (int i = 1; i < length; ++i) {
-            if ((bytes[i] & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = (code << 6) | (bytes[i] & 0x3F);
-        }
-        if (length == 0) {
-            wide.push_back(L'\xFFFD');
-            ++bytes;
-            continue;
-        }
-        wide.push_back(static_cast<wchar_t>(code));
-        bytes += length;
-    }
-    return wide;
-}
-
 }  // namespace platform::input

@@ -5,8 +5,6 @@
 
 #include <SDL2/SDL.h>
 
-#include <string>
-
 namespace platform::input {
 
 // Starts SDL's game-controller subsystem once per process; false, with a line on stderr, when it
@@ -24,8 +22,5 @@ int DeviceIndexOf(SDL_JoystickID instanceId);
 // window, whose devices DirectInput lets a foreground cooperative level acquire.
 bool IsForegroundWindow(HWND window);
 bool IsLiveWindow(HWND window);
-
-// The UTF-8 text SDL gives names in, as the program's wide characters (invalid bytes become U+FFFD).
-std::wstring Utf8ToWide(const char* text);
 
 }  // namespace platform::input

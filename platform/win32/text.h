@@ -9,5 +9,7 @@ namespace platform {
 
 // Invalid code points (surrogates, values above U+10FFFF) become U+FFFD.
 std::string WideToUtf8(std::wstring_view text);
+// Invalid bytes become U+FFFD; null gives the empty string.
+std::wstring Utf8ToWide(const char* text);
 
 }  // namespace platform
