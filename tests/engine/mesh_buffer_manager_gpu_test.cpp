@@ -362,6 +362,9 @@ TEST_F(SpriteDrawTest, QuadDrawnByNameKeepsItsBuffersWhenAnUnknownNameIsBound)
     EXPECT_FALSE(meshes.SetIndexBuffer(list.Get(), L"Nowhere"));
     list->SetGraphicsRootDescriptorTable(0, GpuSrv(1));
     list->DrawIndexedInstanced(6, 1, 0, 0, 0);
+    // Asking about the unknown names stored nothing under them.
+    EXPECT_EQ(meshes.views.count(L"Nowhere"), 0u);
+    EXPECT_EQ(textures.textures.count(L"Missing"), 0u);
 
     Transition(backBuffers[frame].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
     Execute();

@@ -226,6 +226,14 @@ Bytes Truncated(Bytes file)
     return file;
 }
 
+Bytes TgaOfZeroHeight()
+{
+    TgaSpec spec;
+    spec.width = 4;
+    spec.height = 0;
+    return MakeTga(spec, {});
+}
+
 const FailureCase kFailureCases[] = {
     {"TruncatedPng", "truncated.png", Truncated(PngCase("", kPngRgba, 8, 8).file)},
     {"EmptyPng", "empty.png", Bytes{}},
@@ -233,6 +241,10 @@ const FailureCase kFailureCases[] = {
     {"TruncatedTga", "truncated.tga", Truncated(TgaCase("", 24, false, kTgaTopDown, 8, 8).file)},
     {"EmptyTga", "empty.tga", Bytes{}},
     {"MissingTga", "missing.tga", std::nullopt},
+    {"TgaOfZeroHeight", "flat.tga", TgaOfZeroHeight()},
+    {"TgaNamedPng", "disguised.png", TgaCase("", 24, false, kTgaTopDown, 2, 2).file},
+    {"CapitalExtension", "shouting.PNG", PngCase("", kPngRgb, 2, 2).file},
+    {"UnknownExtension", "image.bmp", PngCase("", kPngRgb, 2, 2).file},
 };
 
 class TextureFailureTest : public TextureManagerGpuTest, public testing::WithParamInterface<FailureCase> {};
