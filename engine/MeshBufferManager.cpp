@@ -73,11 +73,15 @@ HRESULT MeshBufferManager::AddVertexBuffer(std::wstring name, const void* data, 
 {
     Microsoft::WRL::ComPtr<ID3D12Resource> resource;
     HRESULT hr = AddBuffer(vertexBuffers, name, data, stride, count, resource);
-    if (FAILED(hr)) return hr;
+    if (lastVertexBufferName == name) lastVertexBufferName.clear();   // the bound view is stale
+    if (FAILED(hr)) {
+        // The old buffer is gone already: a view of it would name freed memory.
+        if (MeshViews* record = FindViews(name)) record->vertexView = {};
+        return hr;
+    }
     std::unique_ptr<MeshViews>& record = views[name];
     if (!record) record = std::make_unique<MeshViews>();
     record->vertexView = {resource->GetGPUVirtualAddress(), stride * count, stride};
-    if (lastVertexBufferName == name) lastVertexBufferName.clear();   // the bound view is stale
     return hr;
 }
 
@@ -85,12 +89,15 @@ HRESULT MeshBufferManager::AddIndexBuffer(std::wstring name, const uint32_t* ind
 {
     Microsoft::WRL::ComPtr<ID3D12Resource> resource;
     HRESULT hr = AddBuffer(indexBuffers, name, indices, sizeof(uint32_t), count, resource);
-    if (FAILED(hr)) return hr;
+    if (lastIndexBufferName == name) lastIndexBufferName.clear();
+    if (FAILED(hr)) {
+        if (MeshViews* record = FindViews(name)) record->indexView = {};
+        return hr;
+    }
     std::unique_ptr<MeshViews>& record = views[name];
     if (!record) record = std::make_unique<MeshViews>();
     record->indexView = {resource->GetGPUVirtualAddress(), static_cast<UINT>(count * sizeof(uint32_t)),
                          DXGI_FORMAT_R32_UINT};
-    if (lastIndexBufferName == name) lastIndexBufferName.clear();
     return hr;
 }
 
