@@ -21,10 +21,7 @@
 #include "rendering/LightManager.h"
 #include "rendering/ShadowMapPipeline.h"
 #include "rendering/SpriteRenderPipeline.h"
-#if __has_include("rendering/StandardLightingPipeline.h")
 #include "rendering/StandardLightingPipeline.h"
-#define LARKDASH_HAS_STANDARD_LIGHTING 1
-#endif
 
 using DirectX::XMFLOAT3;
 
@@ -67,23 +64,15 @@ SpriteRenderPipeline* MakeSprite(bool alphaBlend)
     return pipeline;
 }
 
-#ifdef LARKDASH_HAS_STANDARD_LIGHTING
 // Unlit variants bind no lights; lit ones bind the scene's ambient and directional light; skinned
 // ones (flag bit 0) bind their bone palette.
 void RegisterLighting(PipelineGroup& group, const wchar_t* name, uint32_t flags)
 {
-    auto* pipeline = new StandardLightingPipeline;
     const bool lit = (flags & 0xEu) != 0;
-    pipeline->flags = flags;
-    pipeline->boneBinder = (flags & 0x1u) != 0 ? RootParamBones : RootParamNone;
-    pipeline->ambientBinder = lit ? RootParamAmbient : RootParamNone;
-    pipeline->directionalBinder = lit ? RootParamDirectional : RootParamNone;
-    group.Register(name, pipeline);
+    group.Register(name, new StandardLightingPipeline(flags, (flags & 0x1u) != 0 ? RootParamBones : RootParamNone,
+                                                      lit ? RootParamAmbient : RootParamNone,
+                                                      lit ? RootParamDirectional : RootParamNone));
 }
-#else
-// PLACEHOLDER until the standard lighting pipeline lands: its ten variants are not registered.
-void RegisterLighting(PipelineGroup&, const wchar_t*, uint32_t) {}
-#endif
 
 }  // namespace
 

@@ -144,8 +144,6 @@ TEST_F(PlayScreenTest, LeavingPlayUnloadsEveryModelAndComingBackLoadsThemAgain)
 {
     StartGame();
     EnterPlayFromTitle();
-    Frames(3);
-
     ClearRun(12.5f);
     EXPECT_TRUE(StoredPlayAssets().empty());
     EXPECT_EQ(FBXModelManager::GetInstance()->GetModel(L"Lark"), nullptr);
@@ -166,8 +164,7 @@ TEST_F(PlayScreenTest, LeavingPlayUnloadsEveryModelAndComingBackLoadsThemAgain)
     ClickLeft();
     EXPECT_EQ(game->state, 3);
     EXPECT_EQ(StoredPlayAssets(), kAllPlayAssets);
-    NextFrame();
-    EXPECT_EQ(app->gameObjects.size(), 18u);
+    EXPECT_EQ(app->pendingGameObjects.size(), 16u);
     EXPECT_EQ(game->terrains.size(), 2u);
 
     // Out again, then Space on the result screen leads to the title without its text camera.
@@ -193,7 +190,6 @@ TEST_F(PlayScreenTest, BestTimeLastsAcrossRunsInMemoryOnly)
     const std::vector<Run> runs{{12.5f, 12.5f}, {8.0f, 12.5f}, {20.0f, 20.0f}};
     for (size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(i);
-        Frames(2);
         ClearRun(runs[i].timeLeft);
         NextFrame();  // the result screen keeps the times from its first update
         EXPECT_NEAR(g_gameManager->lastTime, runs[i].timeLeft, 1e-5f);

@@ -56,12 +56,9 @@ TEST_F(StartupTest, RegistersPipelinesCollisionPairsSoundsAndLights)
 
     EXPECT_EQ(PipelineNames(*app->prePassPipelines),
               (std::vector<std::wstring>{L"GBuffReset", L"StaticShadowMap", L"SkeltalShadowMap"}));
-    std::vector<std::wstring> mainPass{L"Sprite", L"AlphaSprite"};
-#if __has_include("rendering/StandardLightingPipeline.h")
-    for (const wchar_t* name : {L"StaticFBX", L"AnimationFBX", L"StaticLambert", L"SkeltalLambert", L"StaticPhong",
-                                L"SkeltalPhong", L"StaticBlinn", L"SkeltalBlinn", L"StaticToon", L"SkeltalToon"})
-        mainPass.push_back(name);
-#endif
+    const std::vector<std::wstring> mainPass{L"Sprite",        L"AlphaSprite",    L"StaticFBX",    L"AnimationFBX",
+                                             L"StaticLambert", L"SkeltalLambert", L"StaticPhong",  L"SkeltalPhong",
+                                             L"StaticBlinn",   L"SkeltalBlinn",   L"StaticToon",   L"SkeltalToon"};
     EXPECT_EQ(PipelineNames(*app->mainPipelines), mainPass);
     EXPECT_EQ(PipelineNames(*app->postPassPipelines), (std::vector<std::wstring>{L"EdgeDraw"}));
 
