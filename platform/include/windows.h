@@ -5,6 +5,7 @@
 
 #include <unknwn.h>
 #include <cstdint>
+#include <cstring>
 
 typedef LONG_PTR LRESULT;
 typedef UINT_PTR WPARAM;
@@ -46,6 +47,8 @@ typedef int16_t SHORT;
 #define MAKELONG(a, b) (static_cast<LONG>((static_cast<WORD>(a)) | (static_cast<DWORD>(static_cast<WORD>(b)) << 16)))
 #define MAKEWPARAM(l, h) (static_cast<WPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
 #define MAKELPARAM(l, h) (static_cast<LPARAM>(static_cast<DWORD>(MAKELONG(l, h))))
+
+#define ZeroMemory(destination, length) std::memset((destination), 0, (length))
 
 #define HRESULT_FROM_WIN32(x) \
     (static_cast<HRESULT>(x) <= 0 ? static_cast<HRESULT>(x) \
@@ -93,6 +96,12 @@ void SetLastError(DWORD error);
 #define INVALID_HANDLE_VALUE (reinterpret_cast<HANDLE>(static_cast<intptr_t>(-1)))
 
 HANDLE CreateEventW(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCWSTR name);
+HANDLE CreateEventA(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCSTR name);
+#ifdef UNICODE
+#define CreateEvent CreateEventW
+#else
+#define CreateEvent CreateEventA
+#endif
 BOOL SetEvent(HANDLE event);
 BOOL ResetEvent(HANDLE event);
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds);
@@ -104,7 +113,9 @@ BOOL CloseHandle(HANDLE handle);
 
 HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE reserved, DWORD flags);
 HMODULE LoadLibraryW(LPCWSTR fileName);
+HMODULE LoadLibraryA(LPCSTR fileName);
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
+HMODULE GetModuleHandleA(LPCSTR moduleName);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
 

@@ -1,4 +1,5 @@
 #include "win32/kernel_object.h"
+#include "win32/text.h"
 
 #include <chrono>
 
@@ -62,6 +63,12 @@ HANDLE CreateEventW(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, L
         return nullptr;
     }
     return static_cast<platform::KernelObject*>(new platform::Event(manualReset != FALSE, initialState != FALSE));
+}
+
+HANDLE CreateEventA(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL initialState, LPCSTR name)
+{
+    return CreateEventW(attributes, manualReset, initialState,
+                        name != nullptr ? platform::Utf8ToWide(name).c_str() : nullptr);
 }
 
 BOOL SetEvent(HANDLE handle)

@@ -1,4 +1,5 @@
 #include "win32/modules.h"
+#include "win32/text.h"
 
 #include <cstdint>
 #include <cwctype>
@@ -59,6 +60,17 @@ HMODULE LoadLibraryExW(LPCWSTR fileName, HANDLE, DWORD)
 HMODULE LoadLibraryW(LPCWSTR fileName) { return LoadLibraryExW(fileName, nullptr, 0); }
 
 HMODULE GetModuleHandleW(LPCWSTR moduleName) { return LoadLibraryExW(moduleName, nullptr, 0); }
+
+HMODULE LoadLibraryA(LPCSTR fileName)
+{
+    return fileName != nullptr ? LoadLibraryW(platform::Utf8ToWide(fileName).c_str()) : LoadLibraryW(nullptr);
+}
+
+HMODULE GetModuleHandleA(LPCSTR moduleName)
+{
+    return moduleName != nullptr ? GetModuleHandleW(platform::Utf8ToWide(moduleName).c_str())
+                                 : GetModuleHandleW(nullptr);
+}
 
 FARPROC GetProcAddress(HMODULE handle, LPCSTR procName)
 {

@@ -60,6 +60,29 @@ TEST_F(KernelTest, EventErrors)
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_HANDLE));
 }
 
+// Narrow-character callers (the ImGui DX12 backend) reach the same objects and errors.
+TEST_F(KernelTest, NarrowCharacterCallsMatchTheWideOnes)
+{
+    EXPECT_EQ(LoadLibraryA("d3d12.dll"), LoadLibraryW(L"d3d12.dll"));
+    EXPECT_NE(GetModuleHandleA("D3D12.DLL"), nullptr);
+    EXPECT_EQ(GetModuleHandleA("d3d12.dll"), GetModuleHandleW(L"d3d12.dll"));
+    EXPECT_EQ(LoadLibraryA("missing.dll"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_MOD_NOT_FOUND));
+    EXPECT_EQ(GetModuleHandleA(nullptr), nullptr);
+
+    const HANDLE event = CreateEvent(nullptr, FALSE, TRUE, nullptr);
+    ASSERT_NE(event, nullptr);
+    EXPECT_EQ(WaitForSingleObject(event, 0), WAIT_OBJECT_0);
+    CloseHandle(event);
+    EXPECT_EQ(CreateEventA(nullptr, FALSE, FALSE, "Shared"), nullptr);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+
+    unsigned char bytes[4] = {1, 2, 3, 4};
+    ZeroMemory(bytes, 3);
+    EXPECT_EQ(bytes[0] + bytes[1] + bytes[2], 0);
+    EXPECT_EQ(bytes[3], 4);
+}
+
 TEST_F(KernelTest, VirtualPerformanceCounterMovesOnlyWhenAdvanced)
 {
     LARGE_INTEGER frequency{};
