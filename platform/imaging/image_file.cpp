@@ -1,7 +1,9 @@
 #include "imaging/image_file.h"
 
 #include "imaging/imaging_results.h"
+#include "win32/text.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
@@ -46,28 +48,17 @@ private:
 
 bool WidePathToUtf8(const wchar_t* path, std::string& utf8)
 {
-    utf8.clear();
-    for (const wchar_t* p = path; *p != L'\0'; ++p) {
-        const uint32_t c = static_cast<uint32_t>(*p);
-        if (c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return false;
-        if (c == '\\') {
-            utf8 += '/';
-        } else if (c < 0x80) {
-            utf8 += static_cast<char>(c);
-        } else if (c < 0x800) {
-            utf8 += static_cast<char>(0xC0 | (c >> 6));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            utf8 += static_cast<char>(0xE0 | (c >> 12));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            utf8 += static_cast<char>(0xF0 | (c >> 18));
-            utf8 += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            utf8 += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            utf8 += static_cast<char>(0x80 | (c & 0x3F));
-        }
+    const std::wstring_view wide(path);
+    const bool scalarValues = std::none_of(wide.begin(), wide.end(), [](wchar_t character) {
+        const auto code = static_cast<uint32_t>(character);
+        return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
+    });
+    if (!scalarValues) {
+        utf8.clear();
+        return false;
     }
+    utf8 = WideToUtf8(wide);
+    std::replace(utf8.begin(), utf8.end(), '\\', '/');
     return true;
 }
 
