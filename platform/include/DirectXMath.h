@@ -317,16 +317,25 @@ inline XMVECTOR XM_CALLCONV XMVector3Cross(FXMVECTOR a, FXMVECTOR b)
     const float* q = b.vector4_f32;
     return XMVectorSet(p[1] * q[2] - p[2] * q[1], p[2] * q[0] - p[0] * q[2], p[0] * q[1] - p[1] * q[0], 0.0f);
 }
-// The unit vector of x, y, z (w is divided too). A zero vector stays zero; an infinite squared
-// length gives NaN in every component.
-inline XMVECTOR XM_CALLCONV XMVector3Normalize(FXMVECTOR v)
+
+// Not part of the interface: the normalisations' shared step.
+namespace Internal {
+// v divided by the square root of lengthSq, its squared length over the components that count. A
+// zero vector stays zero; an infinite squared length gives NaN in every component.
+inline XMVECTOR XM_CALLCONV DivideByLength(FXMVECTOR v, float lengthSq)
 {
-    const float lengthSq = XMVectorGetX(XMVector3LengthSq(v));
     if (lengthSq == std::numeric_limits<float>::infinity())
         return XMVectorReplicate(std::numeric_limits<float>::quiet_NaN());
     const float length = std::sqrt(lengthSq);
     if (!(length > 0.0f)) return XMVectorZero();
     return XMVectorDivide(v, XMVectorReplicate(length));
+}
+}  // namespace Internal
+
+// The unit vector of x, y, z (w is divided too).
+inline XMVECTOR XM_CALLCONV XMVector3Normalize(FXMVECTOR v)
+{
+    return Internal::DivideByLength(v, XMVectorGetX(XMVector3LengthSq(v)));
 }
 
 inline XMVECTOR XM_CALLCONV XMVector4Dot(FXMVECTOR a, FXMVECTOR b)
@@ -342,12 +351,7 @@ inline XMVECTOR XM_CALLCONV XMVector4Length(FXMVECTOR v)
 }
 inline XMVECTOR XM_CALLCONV XMVector4Normalize(FXMVECTOR v)
 {
-    const float lengthSq = XMVectorGetX(XMVector4LengthSq(v));
-    if (lengthSq == std::numeric_limits<float>::infinity())
-        return XMVectorReplicate(std::numeric_limits<float>::quiet_NaN());
-    const float length = std::sqrt(lengthSq);
-    if (!(length > 0.0f)) return XMVectorZero();
-    return XMVectorDivide(v, XMVectorReplicate(length));
+    return Internal::DivideByLength(v, XMVectorGetX(XMVector4LengthSq(v)));
 }
 
 // x r0 + y r1 + z r2 + r3: the point (x, y, z, 1) times the matrix; w of the result kept.
