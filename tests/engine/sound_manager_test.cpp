@@ -1,5 +1,6 @@
 #include "engine/SoundManager.h"
 
+#include "support/case_name.h"
 #include "support/temporary_directory.h"
 #include "support/wav_builder.h"
 
@@ -241,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Formats, SoundLayoutTest,
                                          Layout{"Pcm8Stereo8000", kPcm, 2, 8000, 8},
                                          Layout{"Float32Stereo48000", kFloat, 2, 48000, 32},
                                          Layout{"Float32Mono96000", kFloat, 1, 96000, 32}),
-                         [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+                         CaseName());
 
 TEST(SoundManagerWithoutEngine, PlaysNothingAndKeepsItsSlotsFree)
 {

@@ -1,5 +1,6 @@
 #include "engine/WAVFileReader.h"
 
+#include "support/case_name.h"
 #include "support/temporary_directory.h"
 #include "support/wav_builder.h"
 
@@ -235,8 +236,7 @@ TEST_P(ParseWAVDataTest, FindsThePartsOrFailsCleanly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ParseWAVDataTest, testing::ValuesIn(ParseCases()),
-                         [](const testing::TestParamInfo<ParseCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Fixtures, ParseWAVDataTest, testing::ValuesIn(ParseCases()), CaseName());
 
 class LoadWAVAudioFromFileTest : public testing::Test {
 protected:

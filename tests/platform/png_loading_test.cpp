@@ -2,12 +2,14 @@
 // the texture it creates, and clean failures for files that are missing, cut short or not PNG.
 #include <WICTextureLoader.h>
 
+#include "support/case_name.h"
 #include "support/fake_d3d12_device.h"
 #include "support/image_fixtures.h"
 
 #include <gtest/gtest.h>
 
 using testing_support::Bytes;
+using testing_support::FailureCase;
 using testing_support::FakeDevice;
 using testing_support::MakePng;
 using testing_support::PngChunk;
@@ -125,8 +127,7 @@ TEST_P(PngDecodeTest, GivesTheFormatPixelsAndTextureOfItsKind)
     EXPECT_EQ(device.liveResources, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, PngDecodeTest, testing::ValuesIn(kDecodeCases),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, PngDecodeTest, testing::ValuesIn(kDecodeCases), CaseName());
 
 Bytes SmallRgba() { return MakePng({2, 1, 8, kRgba, {}}, {1, 2, 3, 4, 5, 6, 7, 8}); }
 
@@ -156,14 +157,6 @@ Bytes Tga()
 {
     return {0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 1, 0, 24, 0x20, 1, 2, 3};
 }
-
-struct FailureCase {
-    const char* name;
-    Bytes file;
-    HRESULT result;
-};
-
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
 const FailureCase kFailureCases[] = {
     {"EmptyFile", {}, kUnknownImageFormat},
@@ -218,8 +211,7 @@ TEST_P(PngFailureTest, FailsWithNothingCreatedOrHandedBack)
     EXPECT_TRUE(device.requests.empty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, PngFailureTest, testing::ValuesIn(kFailureCases),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, PngFailureTest, testing::ValuesIn(kFailureCases), CaseName());
 
 struct Outputs {
     ID3D12Resource* texture = nullptr;

@@ -2,12 +2,14 @@
 // and top-down bytes each kind of TGA gives, and clean failures for broken or foreign files.
 #include <DirectXTex.h>
 
+#include "support/case_name.h"
 #include "support/fake_d3d12_device.h"
 #include "support/image_fixtures.h"
 
 #include <gtest/gtest.h>
 
 using testing_support::Bytes;
+using testing_support::FailureCase;
 using testing_support::FakeDevice;
 using testing_support::MakeTga;
 using testing_support::ScratchFile;
@@ -175,8 +177,7 @@ TEST_P(TgaDecodeTest, GivesTopDownTexelsAndATextureOfThatFormat)
     EXPECT_EQ(device.liveResources, 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, TgaDecodeTest, testing::ValuesIn(kDecodeCases),
-    [](const testing::TestParamInfo<DecodeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Kinds, TgaDecodeTest, testing::ValuesIn(kDecodeCases), CaseName());
 
 TEST(TgaLoading, RowsOfAWideImageArePackedWithoutPadding)
 {
@@ -213,14 +214,6 @@ Bytes Without(Bytes file, size_t count)
 const Bytes kTruecolour = MakeTga(Truecolour(2, 2, 24), Bytes(12, 1));
 constexpr HRESULT kEndOfFile = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
 constexpr HRESULT kNotSupported = HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED);
-
-struct FailureCase {
-    const char* name;
-    Bytes file;
-    HRESULT result;
-};
-
-std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
 
 const FailureCase kFailureCases[] = {
     {"EmptyFile", {}, kEndOfFile},
@@ -263,8 +256,7 @@ TEST_P(TgaFailureTest, FailsWithAnEmptyImageAndMetadataUntouched)
     EXPECT_EQ(image.GetImage(0, 0, 0), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TgaFailureTest, testing::ValuesIn(kFailureCases),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TgaFailureTest, testing::ValuesIn(kFailureCases), CaseName());
 
 TEST(TgaLoading, MissingFileReportsFileNotFound)
 {

@@ -1,3 +1,5 @@
+#include "support/case_name.h"
+
 #include <windows.h>
 #include <wrl/client.h>
 #include <xaudio2.h>
@@ -197,8 +199,7 @@ TEST_P(SourceFormatTest, IsAcceptedOrRefused)
     if (voice != nullptr) voice->DestroyVoice();
 }
 
-INSTANTIATE_TEST_SUITE_P(Formats, SourceFormatTest, testing::ValuesIn(FormatCases()),
-                         [](const testing::TestParamInfo<FormatCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Formats, SourceFormatTest, testing::ValuesIn(FormatCases()), CaseName());
 
 struct BufferCase {
     const char* name;
@@ -243,7 +244,7 @@ INSTANTIATE_TEST_SUITE_P(
                     BufferCase{"LoopStartsPastTheData", 0, 200, 0, 0, 100, 1, 1, XAUDIO2_E_INVALID_CALL},
                     BufferCase{"LoopBeforeThePlayRegion", 0, 200, 50, 50, 10, 20, 1, XAUDIO2_E_INVALID_CALL},
                     BufferCase{"LoopCountTooHigh", 0, 200, 0, 0, 0, 0, 256, XAUDIO2_E_INVALID_CALL}),
-    [](const testing::TestParamInfo<BufferCase>& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(XAudio2Test, AStoppedVoiceKeepsItsBufferUntilFlushed)
 {

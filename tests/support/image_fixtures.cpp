@@ -172,4 +172,6 @@ ScratchFile::~ScratchFile()
 
 std::wstring MissingFilePath(const std::string& name) { return Widen(ScratchPath("missing-" + name).string()); }
 
+std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
+
 }  // namespace testing_support

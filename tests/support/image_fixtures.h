@@ -2,8 +2,11 @@
 // from a header and hand-encoded pixel data, and scratch files that remove themselves.
 #pragma once
 
+#include <windows.h>
+
 #include <cstdint>
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -68,5 +71,14 @@ private:
 
 // A wide path in the temporary folder where no file exists.
 std::wstring MissingFilePath(const std::string& name);
+
+// A file that a loader must refuse, and the result it refuses it with.
+struct FailureCase {
+    const char* name;
+    Bytes file;
+    HRESULT result;
+};
+
+std::ostream& operator<<(std::ostream& out, const FailureCase& c);
 
 }  // namespace testing_support
