@@ -6,14 +6,6 @@
 #include "win32/kernel_object.h"
 
 namespace platform::d3d12 {
-namespace {
-
-platform::Event* EventFromHandle(HANDLE handle)
-{
-    return dynamic_cast<platform::Event*>(platform::ObjectFromHandle(handle));
-}
-
-}  // namespace
 
 void Fence::SetValue(UINT64 value)
 {

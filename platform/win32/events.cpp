@@ -46,14 +46,9 @@ KernelObject* ObjectFromHandle(HANDLE handle)
     return static_cast<KernelObject*>(handle);
 }
 
-}  // namespace platform
+Event* EventFromHandle(HANDLE handle) { return dynamic_cast<Event*>(ObjectFromHandle(handle)); }
 
-namespace {
-platform::Event* EventFromHandle(HANDLE handle)
-{
-    return dynamic_cast<platform::Event*>(platform::ObjectFromHandle(handle));
-}
-}  // namespace
+}  // namespace platform
 
 HANDLE CreateEventW(SECURITY_ATTRIBUTES*, BOOL manualReset, BOOL initialState, LPCWSTR name)
 {
@@ -73,7 +68,7 @@ HANDLE CreateEventA(SECURITY_ATTRIBUTES* attributes, BOOL manualReset, BOOL init
 
 BOOL SetEvent(HANDLE handle)
 {
-    platform::Event* event = EventFromHandle(handle);
+    platform::Event* event = platform::EventFromHandle(handle);
     if (event == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -84,7 +79,7 @@ BOOL SetEvent(HANDLE handle)
 
 BOOL ResetEvent(HANDLE handle)
 {
-    platform::Event* event = EventFromHandle(handle);
+    platform::Event* event = platform::EventFromHandle(handle);
     if (event == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return FALSE;
@@ -95,7 +90,7 @@ BOOL ResetEvent(HANDLE handle)
 
 DWORD WaitForSingleObjectEx(HANDLE handle, DWORD milliseconds, BOOL)
 {
-    platform::Event* event = EventFromHandle(handle);
+    platform::Event* event = platform::EventFromHandle(handle);
     if (event == nullptr) {
         SetLastError(ERROR_INVALID_HANDLE);
         return WAIT_FAILED;

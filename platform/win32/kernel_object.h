@@ -33,5 +33,7 @@ private:
 
 // The object behind a handle, or nullptr for null and INVALID_HANDLE_VALUE.
 KernelObject* ObjectFromHandle(HANDLE handle);
+// The event behind a handle, or nullptr when the handle is not an event's.
+Event* EventFromHandle(HANDLE handle);
 
 }  // namespace platform
