@@ -232,13 +232,18 @@ bool SpherePillar(const HitSphere& sphere, const HitPillar& pillar, XMFLOAT3& co
     const float sy = sphere.centre.y;
     const float sz = sphere.centre.z;
 
+    // The sphere's widest circle in a view along one axis: centred at its other two coordinates.
+    auto sphereCircle = [&](float u, float v) {
+        HitCircle circle;
+        circle.radius = r;
+        circle.radiusSquared = r * r;
+        circle.centre = {u, v};
+        return circle;
+    };
+
     // Seen from above: the sphere's widest circle against the pillar's cross-section.
-    HitCircle fromAbove;
-    fromAbove.radius = r;
-    fromAbove.radiusSquared = r * r;
-    fromAbove.centre = {sx, sz};
     XMFLOAT3 planar;
-    if (!CircleCircle(fromAbove, pillar.circle, planar)) {
+    if (!CircleCircle(sphereCircle(sx, sz), pillar.circle, planar)) {
         return false;
     }
 
@@ -254,19 +259,12 @@ bool SpherePillar(const HitSphere& sphere, const HitPillar& pillar, XMFLOAT3& co
         side.max = {axisCentre + pillar.circle.radius, middle + halfHeight};
         return side;
     };
-    auto sideCircle = [&](float across) {
-        HitCircle circle;
-        circle.radius = r;
-        circle.radiusSquared = r * r;
-        circle.centre = {across, sy};
-        return circle;
-    };
 
     XMFLOAT3 side;
-    if (!RectangleCircle(sideView(pillar.circle.centre.x), sideCircle(sx), side)) {
+    if (!RectangleCircle(sideView(pillar.circle.centre.x), sphereCircle(sx, sy), side)) {
         return false;
     }
-    if (!RectangleCircle(sideView(pillar.circle.centre.y), sideCircle(sz), side)) {
+    if (!RectangleCircle(sideView(pillar.circle.centre.y), sphereCircle(sz, sy), side)) {
         return false;
     }
     contact = {planar.x, side.y, planar.y};
