@@ -5,6 +5,7 @@
 #include "engine/MeshBufferManager.h"
 #include "engine/TextureManager.h"
 
+#include "support/case_name.h"
 #include "support/d3d12_test.h"
 #include "support/image_fixtures.h"
 
@@ -148,8 +149,7 @@ TEST_P(BuiltinMeshTest, BufferHoldsTheMeshAndItsViewCoversIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Buffers, BuiltinMeshTest, testing::ValuesIn(kBuiltinCases),
-    [](const testing::TestParamInfo<BuiltinCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buffers, BuiltinMeshTest, testing::ValuesIn(kBuiltinCases), CaseName());
 
 TEST_F(MeshBufferManagerGpuTest, ReplacingAndRemovingANameTouchesOnlyThatNamesBuffers)
 {

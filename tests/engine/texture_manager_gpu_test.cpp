@@ -2,6 +2,7 @@
 // back byte for byte; failed loads that leave nothing behind; the render texture's own view.
 #include "engine/TextureManager.h"
 
+#include "support/case_name.h"
 #include "support/d3d12_test.h"
 #include "support/image_fixtures.h"
 
@@ -209,8 +210,7 @@ TEST_P(TextureUploadTest, LoadedFileReachesTheTextureExactly)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, TextureUploadTest, testing::ValuesIn(kUploadCases),
-    [](const testing::TestParamInfo<UploadCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Fixtures, TextureUploadTest, testing::ValuesIn(kUploadCases), CaseName());
 
 struct FailureCase {
     const char* name;
@@ -271,8 +271,7 @@ TEST_P(TextureFailureTest, FailsCleanlyStoresNothingAndLaterLoadsTryAgain)
     EXPECT_EQ(ReadTexels(entry->texture.Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE), good.texels);
 }
 
-INSTANTIATE_TEST_SUITE_P(Files, TextureFailureTest, testing::ValuesIn(kFailureCases),
-    [](const testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, TextureFailureTest, testing::ValuesIn(kFailureCases), CaseName());
 
 TEST_F(TextureManagerGpuTest, AStoredNameIsNotReadAgainUntilReleased)
 {
