@@ -74,12 +74,7 @@ protected:
     Bytes ReadBuffer(ID3D12Resource* buffer)
     {
         const UINT64 size = buffer->GetDesc().Width;
-        ComPtr<ID3D12Resource> readback;
-        const CD3DX12_HEAP_PROPERTIES heap(D3D12_HEAP_TYPE_READBACK);
-        const auto desc = CD3DX12_RESOURCE_DESC::Buffer(size);
-        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc,
-                                                                 D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                                                                 IID_PPV_ARGS(&readback)));
+        const ComPtr<ID3D12Resource> readback = ReadbackBuffer(size);
         if (!readback) return {};
         BeginList();
         list->CopyBufferRegion(readback.Get(), 0, buffer, 0, size);

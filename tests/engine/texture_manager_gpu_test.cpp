@@ -136,12 +136,7 @@ protected:
         UINT64 rowBytes = 0;
         UINT64 total = 0;
         device->GetCopyableFootprints(&desc, 0, 1, 0, &footprint, &rows, &rowBytes, &total);
-        ComPtr<ID3D12Resource> readback;
-        const CD3DX12_HEAP_PROPERTIES heap(D3D12_HEAP_TYPE_READBACK);
-        const auto bufferDesc = CD3DX12_RESOURCE_DESC::Buffer(total);
-        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &bufferDesc,
-                                                                 D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                                                                 IID_PPV_ARGS(&readback)));
+        const ComPtr<ID3D12Resource> readback = ReadbackBuffer(total);
         if (!readback) return {};
         BeginList();
         Transition(texture, state, D3D12_RESOURCE_STATE_COPY_SOURCE);

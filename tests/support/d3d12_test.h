@@ -147,6 +147,18 @@ protected:
         return buffer;
     }
 
+    // A buffer the CPU reads once the queue has copied into it.
+    ComPtr<ID3D12Resource> ReadbackBuffer(UINT64 size)
+    {
+        ComPtr<ID3D12Resource> buffer;
+        const CD3DX12_HEAP_PROPERTIES heap(D3D12_HEAP_TYPE_READBACK);
+        const auto desc = CD3DX12_RESOURCE_DESC::Buffer(size);
+        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&heap, D3D12_HEAP_FLAG_NONE, &desc,
+                                                                 D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
+                                                                 IID_PPV_ARGS(&buffer)));
+        return buffer;
+    }
+
     ComPtr<IDXGIFactory4> factory;
     ComPtr<IDXGIAdapter1> adapter;
     ComPtr<ID3D12Device> device;
