@@ -20,6 +20,7 @@
 #include "game/GameOverUIRender.h"
 #include "game/KestrelScene.h"
 #include "game/KestrelUIRender.h"
+#include "game/ResultUIRender.h"
 #include "game/TitleUIRender.h"
 #include "game/UIRenderBase.h"
 #include "support/fake_application.h"
@@ -438,6 +439,75 @@ TEST_F(TextTest, ThePlayScreenLinesLandWhereTheyBelong)
     Frame(*text);
     EXPECT_STREQ(text->timeText, "Time -0.005");
     EXPECT_EQ(QueuedText(*text), "Item3/5Time-0005");
+}
+
+// ---------------------------------------------------------------- the result screen
+
+TEST_F(TextTest, TheResultLinesLandWhereTheyBelong)
+{
+    rules.lastTime = 12.5f;
+    rules.bestTime = 12.5f;
+    ResultUIRender* text = Make<ResultUIRender>();
+    EXPECT_STREQ(text->timeText, "");
+    EXPECT_EQ(text->blinkCounter, 0);
+    Frame(*text);
+    EXPECT_STREQ(text->timeText, "Time [12.500]");
+    EXPECT_STREQ(text->bestText, "Best Time <12.500>");
+    EXPECT_EQ(QueuedText(*text), "Time[12500]BestTime<12500>Restart/MouseClickTitle/SpaceKeyScoreUpdate!");
+    const std::vector<Glyph> shown = Queued(*text);
+    ASSERT_EQ(shown.size(), 70u);
+    EXPECT_EQ(shown[0], (Glyph{'T', -150, -80}));
+    EXPECT_EQ(shown[10], (Glyph{']', -150 + 12 * 24, -80}));
+    EXPECT_EQ(shown[11], (Glyph{'B', -270, -110}));
+    EXPECT_EQ(shown[25], (Glyph{'>', -270 + 17 * 24, -110}));
+    EXPECT_EQ(shown[26], (Glyph{'R', -215, -180}));
+    EXPECT_EQ(shown[44], (Glyph{'T', -170, -210}));
+    EXPECT_EQ(shown[58], (Glyph{'S', 180, -110}));
+    EXPECT_EQ(shown[69], (Glyph{'!', 180 + 12 * 18, -110}));
+    EXPECT_EQ(text->glyphs[58]->frames[0]->pixelWidth, 18);
+    EXPECT_EQ(text->glyphs[57]->frames[0]->pixelWidth, 24);
+}
+
+TEST_F(TextTest, ScoreUpdateBlinksSixtyUpdatesOnSixtyOffWhileTheRunShownHoldsTheBest)
+{
+    rules.lastTime = 12.5f;
+    rules.bestTime = 12.5f;
+    ResultUIRender* text = Make<ResultUIRender>();
+    for (int update = 1; update <= 240; ++update) {
+        Frame(*text);
+        // Shown for updates 1 to 59, hidden for 60 to 119, shown for 120 to 179, and so on.
+        const bool shown = update < 60 || (update >= 120 && update < 180) || update >= 240;
+        ASSERT_EQ(text->blinkCounter, update);
+        ASSERT_STREQ(text->updateText, shown ? "Score Update!" : "") << "update " << update;
+        ASSERT_EQ(Queued(*text).size(), shown ? 70u : 58u) << "update " << update;
+    }
+}
+
+TEST_F(TextTest, ScoreUpdateIsNeverDrawnBelowTheBestAndItsCounterStays)
+{
+    rules.lastTime = 11.0f;
+    rules.bestTime = 12.5f;
+    ResultUIRender* text = Make<ResultUIRender>();
+    for (int update = 0; update < 130; ++update) {
+        Frame(*text);
+        ASSERT_EQ(Queued(*text).size(), 58u);
+    }
+    EXPECT_EQ(text->blinkCounter, 0);
+    EXPECT_STREQ(text->updateText, "");
+    EXPECT_STREQ(text->timeText, "Time [11.000]");
+}
+
+TEST_F(TextTest, TimesTooLongForThePoolShowOnlyTheGlyphsThatFit)
+{
+    rules.lastTime = FLT_MAX;
+    rules.bestTime = -FLT_MAX;
+    ResultUIRender* text = Make<ResultUIRender>();
+    Frame(*text);
+    EXPECT_EQ(std::string(text->timeText), "Time [340282346638528859811704183484516925440.000]");
+    EXPECT_EQ(std::string(text->bestText), "Best Time <-340282346638528859811704183484516925440.000>");
+    const std::vector<Glyph> shown = Queued(*text);
+    ASSERT_EQ(shown.size(), 100u);
+    EXPECT_EQ(shown[99].y, -110.0f);
 }
 
 TEST_F(TextTest, ReleaseFreesTheGlyphsAndDropsOnlyItsOwnCameraRegistration)
