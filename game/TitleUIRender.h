@@ -1,6 +1,14 @@
-// PLACEHOLDER until the on-screen text lands: the screen's text component, which draws nothing yet.
+// The title screen's prompt.
 #pragma once
 
 #include "game/UIRenderBase.h"
 
-class TitleUIRender : public UIRenderBase {};
+class TitleUIRender : public UIRenderBase {
+public:
+    TitleUIRender();
+
+    // Lays the prompt out and queues its glyphs.
+    bool Update() override;
+
+    char promptText[64] = {};
+};
