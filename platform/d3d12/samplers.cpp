@@ -41,11 +41,11 @@ VkCompareOp CompareOp(D3D12_COMPARISON_FUNC function)
     }
 }
 
-VkSampler MakeSampler(D3D12_FILTER filter, D3D12_TEXTURE_ADDRESS_MODE u, D3D12_TEXTURE_ADDRESS_MODE v,
-                      D3D12_TEXTURE_ADDRESS_MODE w, FLOAT mipLodBias, UINT maxAnisotropy,
-                      D3D12_COMPARISON_FUNC comparison, const FLOAT borderColor[4], FLOAT minLod, FLOAT maxLod)
+VkSamplerCreateInfo SamplerCreateInfo(D3D12_FILTER filter, D3D12_TEXTURE_ADDRESS_MODE u, D3D12_TEXTURE_ADDRESS_MODE v,
+                                      D3D12_TEXTURE_ADDRESS_MODE w, FLOAT mipLodBias, UINT maxAnisotropy,
+                                      D3D12_COMPARISON_FUNC comparison, const FLOAT borderColor[4], FLOAT minLod,
+                                      FLOAT maxLod, const VkPhysicalDeviceProperties& device)
 {
-    VulkanContext* context = VulkanContext::Get();
     // The filter's bits: mip (bit 0), mag (bit 2), min (bit 4), anisotropic (bit 6), reduction
     // (bits 7-8: 1 = comparison).
     const bool comparisonFilter = ((filter >> 7) & 3) == 1;
@@ -62,15 +62,31 @@ VkSampler MakeSampler(D3D12_FILTER filter, D3D12_TEXTURE_ADDRESS_MODE u, D3D12_T
     info.addressModeV = AddressMode(v);
     info.addressModeW = AddressMode(w);
     info.mipLodBias = mipLodBias;
-    info.anisotropyEnable = anisotropic && maxAnisotropy > 1 ? VK_TRUE : VK_FALSE;
-    info.maxAnisotropy = std::clamp<float>(static_cast<float>(maxAnisotropy), 1.0f,
-                                           context->properties.limits.maxSamplerAnisotropy);
+    // Direct3D's anisotropic filter takes at most MaxAnisotropy probes. A CPU device's (lavapipe's)
+    // averages every texel of the pixel's footprint at the chosen mip level instead: on a texture
+    // without a mip chain, a pixel near the horizon of ground seen at a grazing angle covers up to
+    // millions of texels, and one such frame took half a minute on one thread. There the filter is
+    // trilinear, which is what the anisotropic one reduces to wherever the footprint is round.
+    const bool boundedAnisotropy = device.deviceType != VK_PHYSICAL_DEVICE_TYPE_CPU;
+    info.anisotropyEnable = anisotropic && maxAnisotropy > 1 && boundedAnisotropy ? VK_TRUE : VK_FALSE;
+    info.maxAnisotropy = info.anisotropyEnable ? std::clamp<float>(static_cast<float>(maxAnisotropy), 1.0f,
+                                                                   device.limits.maxSamplerAnisotropy)
+                                               : 1.0f;
     info.compareEnable = comparisonFilter ? VK_TRUE : VK_FALSE;
     info.compareOp = comparisonFilter ? CompareOp(comparison) : VK_COMPARE_OP_NEVER;
     info.minLod = minLod;
     info.maxLod = std::max(minLod, std::min(maxLod, 1000.0f));
     info.borderColor = BorderColor(borderColor);
-    return context->Sampler(info);
+    return info;
+}
+
+VkSampler MakeSampler(D3D12_FILTER filter, D3D12_TEXTURE_ADDRESS_MODE u, D3D12_TEXTURE_ADDRESS_MODE v,
+                      D3D12_TEXTURE_ADDRESS_MODE w, FLOAT mipLodBias, UINT maxAnisotropy,
+                      D3D12_COMPARISON_FUNC comparison, const FLOAT borderColor[4], FLOAT minLod, FLOAT maxLod)
+{
+    VulkanContext* context = VulkanContext::Get();
+    return context->Sampler(SamplerCreateInfo(filter, u, v, w, mipLodBias, maxAnisotropy, comparison, borderColor,
+                                              minLod, maxLod, context->properties));
 }
 
 VkSampler MakeSampler(const D3D12_SAMPLER_DESC& desc)

@@ -6,6 +6,11 @@
 
 namespace platform::d3d12 {
 
+// The Vulkan description of a sampler on the given device (no Vulkan call).
+VkSamplerCreateInfo SamplerCreateInfo(D3D12_FILTER filter, D3D12_TEXTURE_ADDRESS_MODE u, D3D12_TEXTURE_ADDRESS_MODE v,
+                                      D3D12_TEXTURE_ADDRESS_MODE w, FLOAT mipLodBias, UINT maxAnisotropy,
+                                      D3D12_COMPARISON_FUNC comparison, const FLOAT borderColor[4], FLOAT minLod,
+                                      FLOAT maxLod, const VkPhysicalDeviceProperties& device);
 VkSampler MakeSampler(D3D12_FILTER filter, D3D12_TEXTURE_ADDRESS_MODE u, D3D12_TEXTURE_ADDRESS_MODE v,
                       D3D12_TEXTURE_ADDRESS_MODE w, FLOAT mipLodBias, UINT maxAnisotropy,
                       D3D12_COMPARISON_FUNC comparison, const FLOAT borderColor[4], FLOAT minLod, FLOAT maxLod);
