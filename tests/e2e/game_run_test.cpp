@@ -1,0 +1,303 @@
+// The game run as the program runs it (Application::Run with KestrelScene, the message loop, keys
+// and clicks arriving as window messages) in a working directory of its own: closing the window on
+// every screen, a shader object missing at start-up, a terrain model missing when play is built,
+// and no sound files at all.
+#include <gtest/gtest.h>
+
+#include <SDL2/SDL.h>
+
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/Application.h"
+#include "engine/GameComponent.h"
+#include "engine/GameObject.h"
+#include "engine/SoundManager.h"
+#include "game/GameGlobals.h"
+#include "game/GameManager.h"
+#include "game/KestrelScene.h"
+#include "game/LarkPlayer.h"
+#include "game/PlayAssets.h"
+#include "models/FBXModelManager.h"
+#include "platform/testing/win32_seams.h"
+#include "platform/win32/window_registry.h"
+#include "rendering/LightManager.h"
+#include "support/application_harness.h"
+#include "support/temporary_directory.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+namespace seams = platform::testing;
+using testing_support::ApplicationHarness;
+
+// A working directory with Resources/ linked in file by file from the build's data, leaving out
+// the files named (paths below Resources/); the process works there while the object lives.
+class GameDirectory {
+public:
+    explicit GameDirectory(const std::set<std::string>& missing) : previous_(fs::current_path())
+    {
+        source_ = fs::canonical(previous_ / "Resources");
+        for (auto it = fs::recursive_directory_iterator(source_, fs::directory_options::follow_directory_symlink);
+             it != fs::recursive_directory_iterator(); ++it) {
+            if (!it->is_regular_file()) continue;
+            const std::string relative = it->path().lexically_relative(source_).generic_string();
+            if (missing.count(relative) == 0) Restore(relative);
+        }
+        fs::current_path(directory_.Path());
+    }
+    ~GameDirectory() { fs::current_path(previous_); }
+
+    void Restore(const std::string& relative)
+    {
+        const fs::path link = directory_.Path() / "Resources" / relative;
+        fs::create_directories(link.parent_path());
+        fs::create_symlink(fs::canonical(source_ / relative), link);
+    }
+    bool Has(const std::string& file) const { return fs::exists(directory_.Path() / file); }
+
+private:
+    TemporaryDirectory directory_;
+    fs::path previous_;
+    fs::path source_;
+};
+
+// Runs a script once per frame, after the rules have updated, and moves the virtual clock on so
+// that the next paint message runs the next frame.
+class ScriptComponent : public GameComponent {
+public:
+    explicit ScriptComponent(std::function<void(int)> script) : script_(std::move(script)) {}
+    bool Update() override
+    {
+        seams::AdvancePerformanceCounterSeconds(0.017);
+        script_(++frame_);
+        return true;
+    }
+
+private:
+    std::function<void(int)> script_;
+    int frame_ = 0;
+};
+
+// The game's scene controller with the script object joining the live list right after the two
+// system objects, and every screen change counted.
+class ScriptedGame : public KestrelScene {
+public:
+    explicit ScriptedGame(std::function<void(int)> script) : script_(std::move(script)) {}
+
+    HRESULT Initialize() override
+    {
+        const HRESULT hr = KestrelScene::Initialize();
+        if (SUCCEEDED(hr)) {
+            driver = std::make_unique<GameObject>(nullptr);
+            driver->AddComponent(new ScriptComponent(script_));
+            g_application->AddGameObject(driver.get());
+        }
+        return hr;
+    }
+    HRESULT ChangeState(int32_t newState) override
+    {
+        const HRESULT hr = KestrelScene::ChangeState(newState);
+        changes.push_back({newState, SUCCEEDED(hr)});
+        return hr;
+    }
+
+    struct Change {
+        int32_t state;
+        bool succeeded;
+        bool operator==(const Change&) const = default;
+        friend void PrintTo(const Change& change, std::ostream* out)
+        {
+            *out << change.state << (change.succeeded ? " built" : " failed");
+        }
+    };
+    std::vector<Change> changes;
+    std::unique_ptr<GameObject> driver;  // finalised by the application, freed here
+
+private:
+    std::function<void(int)> script_;
+};
+
+class GameRunTest : public ApplicationHarness {
+protected:
+    void TearDown() override
+    {
+        ForgetTheGame();
+        ApplicationHarness::TearDown();
+    }
+
+    // Runs the game to the end with the script, returning the exit code.
+    int Play(std::function<void(int)> script)
+    {
+        game = new ScriptedGame(std::move(script));
+        app->scene.reset(game);
+        scene = nullptr;
+        return app->Run(nullptr, SW_SHOWNORMAL);
+    }
+
+    // Back to a fresh process for the next run: the process-wide stores forget this game.
+    void ForgetTheGame()
+    {
+        FBXModelManager* models = FBXModelManager::GetInstance();
+        for (const wchar_t* name : kPlayModelUnloadOrder) models->UnloadModel(name);
+        for (const wchar_t* name : kPlayAnimationUnloadOrder) models->UnloadAnimation(name);
+        LightManager::GetInstance()->ambientLights.clear();
+        LightManager::GetInstance()->directionalLights.clear();
+        g_gameManager = nullptr;
+        g_player = nullptr;
+        game = nullptr;
+    }
+
+    static void Key(UINT message, WPARAM key) { seams::PostWindowMessage(g_mainWindow, message, key, 0); }
+    static void Close() { seams::PostWindowMessage(g_mainWindow, WM_CLOSE, 0, 0); }
+
+    static bool WindowIsShown()
+    {
+        SDL_Window* window = platform::FindSdlWindow(g_mainWindow);
+        return window != nullptr && (SDL_GetWindowFlags(window) & SDL_WINDOW_SHOWN) != 0;
+    }
+
+    ScriptedGame* game = nullptr;  // owned by app
+};
+
+using Change = ScriptedGame::Change;
+
+TEST_F(GameRunTest, ClosingTheWindowOnEveryScreenEndsWithZeroAndWritesTheLayout)
+{
+    // Each case reaches its screen by the keys, or by the rules' own numbers where a whole run
+    // would be needed (clearing on foot is played through elsewhere).
+    struct Case {
+        const char* screen;
+        int32_t state;
+        std::function<void(int)> reach;  // frame by frame until the screen is current
+    };
+    const std::vector<Case> cases{
+        {"title", 2, [](int) {}},
+        {"play", 3,
+         [](int frame) {
+             if (frame == 2) Key(WM_KEYDOWN, VK_SPACE);
+             if (frame == 3) Key(WM_KEYUP, VK_SPACE);
+         }},
+        {"game over", 4,
+         [](int frame) {
+             if (frame == 2) Key(WM_KEYDOWN, VK_SPACE);
+             if (frame == 3) Key(WM_KEYUP, VK_SPACE);
+             if (frame == 6) {
+                 g_gameManager->countdown = -1.0f;
+                 g_gameManager->time = -0.001f;
+             }
+         }},
+        {"result", 5,
+         [](int frame) {
+             if (frame == 2) Key(WM_KEYDOWN, VK_SPACE);
+             if (frame == 3) Key(WM_KEYUP, VK_SPACE);
+             if (frame == 6) g_gameManager->items = 5;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        GameDirectory directory({});
+        bool shown = false;
+        int32_t closedOn = 0;
+        const int result = Play([&](int frame) {
+            if (frame == 1) shown = WindowIsShown();
+            c.reach(frame);
+            if (frame == 12) {
+                closedOn = game->state;
+                Close();
+            }
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_TRUE(shown);
+        EXPECT_EQ(closedOn, c.state);
+        EXPECT_TRUE(directory.Has("imgui.ini"));
+        EXPECT_EQ(seams::DebuggerOutput(), "");
+        ForgetTheGame();
+        Stop();
+    }
+}
+
+TEST_F(GameRunTest, AMissingShaderObjectEndsStartUpWithOneAndTheThreeDebuggerLines)
+{
+    GameDirectory directory({"shaders/SpriteVertexShader.cso"});
+    int frames = 0;
+    EXPECT_EQ(Play([&](int) { ++frames; }), 1);
+    EXPECT_EQ(seams::DebuggerOutput(), "Application hit a problem: Unknown exception\nTerminating.\n");
+    EXPECT_FALSE(WindowIsShown());
+    EXPECT_EQ(frames, 0);
+    EXPECT_FALSE(directory.Has("imgui.ini"));
+}
+
+TEST_F(GameRunTest, AMissingTerrainModelRetriesThePlayBuildEveryFrameUntilTheFileIsBack)
+{
+    GameDirectory directory({"fbx/TerrainSample.fbx"});
+    int32_t stateWhileMissing = 0;
+    size_t liveWhileMissing = 0;
+    const int result = Play([&](int frame) {
+        if (frame == 2) Key(WM_KEYDOWN, VK_SPACE);
+        if (frame == 3) Key(WM_KEYUP, VK_SPACE);
+        if (frame == 20) {
+            stateWhileMissing = game->state;
+            liveWhileMissing = g_application->gameObjects.size();
+            directory.Restore("fbx/TerrainSample.fbx");
+        }
+        if (frame == 30) Close();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(stateWhileMissing, 2);
+    EXPECT_EQ(liveWhileMissing, 3u) << "the system objects and the script: the title is gone, nothing else came";
+    // Start-up reaches the title from inside its own change. Space is seen in frame 3 and asked
+    // for in frame 4: one failed build at the end of each frame from 4 to 19, then in frame 20,
+    // with the file back, the one that succeeds.
+    std::vector<Change> expected{{2, true}, {1, true}};
+    for (int frame = 4; frame <= 19; ++frame) expected.push_back({3, false});
+    expected.push_back({3, true});
+    EXPECT_EQ(game->changes, expected);
+    EXPECT_EQ(game->state, 3);
+    EXPECT_EQ(seams::DebuggerOutput(), "");
+    EXPECT_TRUE(directory.Has("imgui.ini"));
+}
+
+TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOn)
+{
+    std::set<std::string> sounds;
+    for (const auto& entry : fs::directory_iterator(fs::path("Resources") / "sounds"))
+        sounds.insert("sounds/" + entry.path().filename().string());
+    ASSERT_EQ(sounds.size(), 9u);
+    GameDirectory directory(sounds);
+
+    int playingVoices = 0;
+    size_t soundIds = 0;
+    std::vector<int32_t> screens;
+    const int result = Play([&](int frame) {
+        for (const auto& voice : g_application->soundManager->voices) playingVoices += voice->playing ? 1 : 0;
+        soundIds = g_application->soundManager->sounds.size();
+        if (screens.empty() || screens.back() != game->state) screens.push_back(game->state);
+        // Play, a cleared run, the title, play again and a lost run: every sound is asked for.
+        if (frame == 2 || frame == 20 || frame == 30) Key(WM_KEYDOWN, VK_SPACE);
+        if (frame == 3 || frame == 21 || frame == 31) Key(WM_KEYUP, VK_SPACE);
+        if (frame == 10) {
+            g_gameManager->countdown = -1.0f;
+            g_player->OnHit(nullptr, nullptr);  // a heart's bell
+            g_gameManager->items = 5;
+        }
+        if (frame == 40) {
+            g_gameManager->countdown = -1.0f;
+            g_gameManager->time = -0.001f;
+        }
+        if (frame == 45) Close();
+    });
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ((std::vector<int32_t>{2, 3, 5, 2, 3, 4}), screens);
+    EXPECT_EQ(soundIds, 9u) << "every sound keeps its id";
+    EXPECT_EQ(playingVoices, 0);
+    EXPECT_EQ(seams::DebuggerOutput(), "");
+    EXPECT_TRUE(directory.Has("imgui.ini"));
+}
+
+}  // namespace

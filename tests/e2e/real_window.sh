@@ -1,0 +1,174 @@
+#!/usr/bin/env bash
+# The real larkdash executable in a virtual X display, played with real key events and clicks
+# (xdotool) and checked by screenshots of the whole screen (ImageMagick): the title with its banner
+# over the dimmed background; Space into play; a run left to time out, whose game-over screen also
+# tells how fast frames really come (2043 of them from the play screen's first frame); a click back
+# into play; a run cleared by walking into five hearts along the key schedule, timed by that frame
+# rate; the result screen with its banner; and Alt+F4 ending the program with 0 and the debug
+# interface's layout written.
+#
+#   real_window.sh <larkdash executable> <Resources directory> <key schedule>
+#
+# Exits 77 (skipped) when a tool it needs is missing.
+set -euo pipefail
+
+if [ "${1:-}" != --inside ]; then
+  for tool in xvfb-run xdotool import convert compare; do
+    if ! command -v "$tool" >/dev/null; then
+      echo "SKIPPED: $tool is not installed"
+      exit 77
+    fi
+  done
+  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" --inside "$@"
+fi
+shift
+game=$(realpath "$1")
+resources=$(realpath "$2")
+schedule=$(realpath "$3")
+
+work=$(mktemp -d)
+pid=
+finish() {
+  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
+  rm -rf "$work"
+}
+trap finish EXIT
+cd "$work"
+ln -s "$resources" Resources
+export SDL_AUDIODRIVER=dummy
+
+fail() {
+  echo "FAILED: $*"
+  if [ -f shot.png ]; then cp shot.png "${TMPDIR:-/tmp}/larkdash-real-window-failure.png" &&
+    echo "last screenshot: ${TMPDIR:-/tmp}/larkdash-real-window-failure.png"; fi
+  exit 1
+}
+
+# The background of every menu screen: the title picture's first texel at half brightness.
+texel=$(convert Resources/textures/Title/TitleSample.png -format '%[fx:int(255*p{0,0}.r+0.5)] %[fx:int(255*p{0,0}.g+0.5)] %[fx:int(255*p{0,0}.b+0.5)]' info:)
+read -r r g b <<<"$texel"
+menu="srgb($((r / 2)),$((g / 2)),$((b / 2)))"
+
+# The banner the menu screen shows centred: rows start..start+142 of the picture over the
+# background, 1:1, on screen rows 199-341. Sampling may land a row either way.
+banner() { # <first row> <name>
+  local shift
+  for shift in -1 0 1; do
+    convert Resources/textures/Title/TitleSample.png -crop "960x143+0+$(($1 + shift))" +repage \
+      -background "$menu" -flatten "$2$shift.png"
+  done
+}
+banner 74 title-banner
+banner 200 game-over-banner
+banner 375 result-banner
+
+"$game" >game.log 2>&1 &
+pid=$!
+window=$(timeout 20 xdotool search --sync --name '^Larkdash$' | head -n 1) || fail "no window named Larkdash"
+read -r left top < <(xdotool getwindowgeometry "$window" |
+  sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
+echo "window $window at $left,$top"
+
+shoot() {
+  import -window root shot.png
+  convert shot.png -crop "960x540+$left+$top" +repage screen.png
+}
+# The colour of a pixel of the game's 960 x 540 image.
+pixel() {
+  convert screen.png -format "srgb(%[fx:int(255*p{$1,$2}.r+0.5)],%[fx:int(255*p{$1,$2}.g+0.5)],%[fx:int(255*p{$1,$2}.b+0.5)])" info:
+}
+# How many pixels of the banner band differ from a banner, at the best of its three rows.
+band_differences() {
+  local shift count best=999999
+  convert screen.png -crop 960x143+0+199 +repage band.png
+  for shift in -1 0 1; do
+    count=$(compare -metric AE -fuzz 8% band.png "$1$shift.png" null: 2>&1 || true)
+    [ "${count%.*}" -lt "$best" ] && best=${count%.*}
+  done
+  echo "$best"
+}
+# The share of the image, in per cent, in the menu background colour.
+menu_share() { convert screen.png -fuzz 2% -fill black +opaque "$menu" -fill white -opaque "$menu" -format '%[fx:int(100*mean+0.5)]' info:; }
+# The game's bottom-right pixel, straight from the screen: quick enough to time screen changes by.
+corner() {
+  import -window root -crop "1x1+$((left + 950))+$((top + 530))" -depth 8 txt:- |
+    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/srgb(\1,\2,\3)/p' | tail -n 1
+}
+# Waits up to $1 seconds for the corner to show ($2 = is) or leave ($2 = not) the menu background.
+wait_corner() {
+  local deadline=$((SECONDS + $1))
+  while true; do
+    if [ "$2" = is ]; then [ "$(corner)" = "$menu" ] && return 0; else [ "$(corner)" != "$menu" ] && return 0; fi
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+  done
+}
+# Waits up to $1 seconds for the check named $2 to pass on a fresh screenshot.
+wait_for() {
+  local deadline=$((SECONDS + $1))
+  while ! "$2"; do
+    [ "$SECONDS" -lt "$deadline" ] || return 1
+    sleep 0.1
+  done
+}
+# 143 x 960 pixels in the band; a few per cent may differ (text drawn over its edge, sampling).
+limit=$((960 * 143 * 3 / 100))
+
+is_title() { shoot && [ "$(pixel 950 530)" = "$menu" ] && [ "$(band_differences title-banner)" -lt "$limit" ]; }
+is_play() { shoot && [ "$(menu_share)" -lt 1 ]; }
+is_game_over() { shoot && [ "$(pixel 950 530)" = "$menu" ] && [ "$(band_differences game-over-banner)" -lt "$limit" ]; }
+is_result() { shoot && [ "$(pixel 950 530)" = "$menu" ] && [ "$(band_differences result-banner)" -lt "$limit" ]; }
+
+wait_for 20 is_title || fail "no title screen (corner $(pixel 950 530), band differs in $(band_differences title-banner) pixels)"
+echo "title: background $menu, banner in place"
+[ "$(band_differences result-banner)" -ge "$limit" ] || fail "the title shows the result banner"
+
+now() { date +%s.%N; }
+
+xdotool windowfocus --sync "$window"
+xdotool keydown space sleep 0.1 keyup space
+wait_corner 10 not || fail "the title stays after Space"
+started=$(now)
+is_play || fail "no play screen after Space ($(menu_share)% menu background)"
+[ "$(band_differences title-banner)" -ge "$limit" ] || fail "the play screen shows the title banner"
+echo "play: no menu background, no banner"
+
+# Nothing pressed: the countdown and the clock run out, 2043 frames after the play screen's first.
+# No screenshots until nearly then, so that the frames come as they will while the keys play.
+sleep 32
+wait_corner 20 is || fail "the play screen stays after the time ran out"
+rate=$(awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.3f", 2043 / (b - a) }')
+is_game_over || fail "no game-over screen after the time ran out"
+echo "game over: background $menu, banner in place; $rate frames a second"
+awk -v r="$rate" 'BEGIN { exit !(r > 40 && r < 61) }' || fail "frames come at $rate a second, too far from 60"
+
+# Down and up in different frames, as a finger clicks.
+xdotool mousemove --window "$window" 480 420 mousedown 1 sleep 0.1 mouseup 1
+wait_corner 10 not || fail "the game-over screen stays after a click"
+is_play || fail "no play screen after a click on game over"
+echo "play again after a click"
+
+# The countdown (241 frames) and half a second more, then the schedule: each key held for its
+# frames at the measured rate, all in one xdotool so that nothing else delays the events.
+sleep "$(awk -v r="$rate" 'BEGIN { printf "%.3f", 241 / r + 0.5 }')"
+moves=()
+total=0
+while read -r key frames; do
+  case "$key" in '' | '#'*) continue ;; esac
+  moves+=(keydown "$key" sleep "$(awk -v f="$frames" -v r="$rate" 'BEGIN { printf "%.4f", f / r }')" keyup "$key")
+  total=$((total + frames))
+done <"$schedule"
+xdotool "${moves[@]}"
+wait_for 5 is_result || fail "no result screen after the $total frames of keys (five hearts not collected?)"
+echo "result: background $menu, banner in place"
+
+xdotool key alt+F4
+for _ in $(seq 1 100); do
+  kill -0 "$pid" 2>/dev/null || break
+  sleep 0.1
+done
+status=0
+wait "$pid" || status=$?
+pid=
+[ "$status" -eq 0 ] || { cat game.log; fail "exit code $status after Alt+F4"; }
+[ -f imgui.ini ] || fail "no imgui.ini written"
+echo "closed with 0, imgui.ini written"
