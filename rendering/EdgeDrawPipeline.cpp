@@ -60,14 +60,8 @@ HRESULT EdgeDrawPipeline::Initialize(ID3D12Device* device)
     const D3D12_STATIC_SAMPLER_DESC sampler =
         rendering::PixelSampler(0, D3D12_FILTER_MIN_MAG_MIP_LINEAR, D3D12_TEXTURE_ADDRESS_MODE_MIRROR, 1,
                                 D3D12_COMPARISON_FUNC_NEVER);
-    D3D12_VERSIONED_ROOT_SIGNATURE_DESC signature{};
-    signature.Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
-    signature.Desc_1_1.NumParameters = static_cast<UINT>(std::size(parameters));
-    signature.Desc_1_1.pParameters = parameters;
-    signature.Desc_1_1.NumStaticSamplers = 1;
-    signature.Desc_1_1.pStaticSamplers = &sampler;
-    signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
-    CreateRootSignature(device, signature);
+    CreateRootSignature(device, rendering::SignatureDesc(parameters, static_cast<UINT>(std::size(parameters)),
+                                                         &sampler, 1));
 
     D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
     desc.InputLayout = {kInputLayout, static_cast<UINT>(std::size(kInputLayout))};

@@ -64,6 +64,22 @@ inline D3D12_STATIC_SAMPLER_DESC PixelSampler(UINT shaderRegister, D3D12_FILTER 
     return sampler;
 }
 
+// A version 1.1 signature over the parameters and static samplers given, laid out for the input
+// assembler; both arrays must outlive the description.
+inline D3D12_VERSIONED_ROOT_SIGNATURE_DESC SignatureDesc(const D3D12_ROOT_PARAMETER1* parameters, UINT parameterCount,
+                                                         const D3D12_STATIC_SAMPLER_DESC* samplers = nullptr,
+                                                         UINT samplerCount = 0)
+{
+    D3D12_VERSIONED_ROOT_SIGNATURE_DESC signature{};
+    signature.Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
+    signature.Desc_1_1.NumParameters = parameterCount;
+    signature.Desc_1_1.pParameters = parameters;
+    signature.Desc_1_1.NumStaticSamplers = samplerCount;
+    signature.Desc_1_1.pStaticSamplers = samplers;
+    signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
+    return signature;
+}
+
 // A transition of every subresource.
 inline D3D12_RESOURCE_BARRIER Transition(ID3D12Resource* resource, D3D12_RESOURCE_STATES before,
                                          D3D12_RESOURCE_STATES after)

@@ -12,6 +12,7 @@
 #include "models/FBXModelData.h"
 #include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
+#include "rendering/RootParameters.h"
 
 using namespace DirectX;
 
@@ -54,17 +55,6 @@ const D3D12_INPUT_ELEMENT_DESC kInputLayout[] = {
 constexpr UINT kStaticElementCount = 5;
 constexpr UINT kSkinnedElementCount = 9;
 
-D3D12_ROOT_PARAMETER1 ConstantBufferParameter(UINT shaderRegister)
-{
-    D3D12_ROOT_PARAMETER1 parameter{};
-    parameter.ParameterType = D3D12_ROOT_PARAMETER_TYPE_CBV;
-    parameter.Descriptor.ShaderRegister = shaderRegister;
-    parameter.Descriptor.RegisterSpace = 0;
-    parameter.Descriptor.Flags = D3D12_ROOT_DESCRIPTOR_FLAG_DATA_STATIC;
-    parameter.ShaderVisibility = D3D12_SHADER_VISIBILITY_VERTEX;
-    return parameter;
-}
-
 }  // namespace
 
 HRESULT ShadowMapPipeline::Reset() { return S_OK; }
@@ -72,19 +62,15 @@ HRESULT ShadowMapPipeline::Reset() { return S_OK; }
 HRESULT ShadowMapPipeline::Initialize(ID3D12Device* device)
 {
     const D3D12_ROOT_PARAMETER1 parameters[] = {
-        ConstantBufferParameter(kBonesRegister),
-        ConstantBufferParameter(kWorldRegister),
-        ConstantBufferParameter(kLightViewRegister),
-        ConstantBufferParameter(kProjectionRegister),
+        rendering::ConstantBufferParameter(kBonesRegister, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(kWorldRegister, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(kLightViewRegister, D3D12_SHADER_VISIBILITY_VERTEX),
+        rendering::ConstantBufferParameter(kProjectionRegister, D3D12_SHADER_VISIBILITY_VERTEX),
     };
     // The static variant leaves the bone palette out.
     const UINT firstParameter = isStatic ? 1 : 0;
-    D3D12_VERSIONED_ROOT_SIGNATURE_DESC signature{};
-    signature.Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
-    signature.Desc_1_1.NumParameters = static_cast<UINT>(std::size(parameters)) - firstParameter;
-    signature.Desc_1_1.pParameters = parameters + firstParameter;
-    signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
-    CreateRootSignature(device, signature);
+    CreateRootSignature(device, rendering::SignatureDesc(parameters + firstParameter,
+                                                         static_cast<UINT>(std::size(parameters)) - firstParameter));
 
     D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
     desc.InputLayout = {kInputLayout, isStatic ? kStaticElementCount : kSkinnedElementCount};

@@ -158,14 +158,8 @@ HRESULT StandardLightingPipeline::Initialize(ID3D12Device* device)
     toneTextureRootIndex = kToneTextureRoot;
     shadowMapRootIndex = kShadowMapRoot;
 
-    D3D12_VERSIONED_ROOT_SIGNATURE_DESC signature{};
-    signature.Version = D3D_ROOT_SIGNATURE_VERSION_1_1;
-    signature.Desc_1_1.NumParameters = static_cast<UINT>(std::size(parameters));
-    signature.Desc_1_1.pParameters = parameters;
-    signature.Desc_1_1.NumStaticSamplers = static_cast<UINT>(std::size(samplers));
-    signature.Desc_1_1.pStaticSamplers = samplers;
-    signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
-    CreateRootSignature(device, signature);
+    CreateRootSignature(device, rendering::SignatureDesc(parameters, static_cast<UINT>(std::size(parameters)),
+                                                         samplers, static_cast<UINT>(std::size(samplers))));
 
     if (IsLit() && g_application->prePassPipelines) {
         shadowPipeline = dynamic_cast<ShadowMapPipeline*>(
