@@ -6,6 +6,7 @@
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/TextureManager.h"
+#include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 
 namespace {
@@ -63,34 +64,17 @@ HRESULT EdgeDrawPipeline::Initialize(ID3D12Device* device)
     CreateRootSignature(device, rendering::SignatureDesc(parameters, static_cast<UINT>(std::size(parameters)),
                                                          &sampler, 1));
 
-    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc = rendering::TrianglePipelineDesc();
     desc.InputLayout = {kInputLayout, static_cast<UINT>(std::size(kInputLayout))};
-    desc.BlendState.AlphaToCoverageEnable = FALSE;
-    desc.BlendState.IndependentBlendEnable = FALSE;
-    D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
     // destination x source colour: the shader's output darkens what the main pass drew.
-    blend.BlendEnable = TRUE;
-    blend.LogicOpEnable = FALSE;
-    blend.SrcBlend = D3D12_BLEND_ZERO;
-    blend.DestBlend = D3D12_BLEND_SRC_COLOR;
-    blend.BlendOp = D3D12_BLEND_OP_ADD;
-    blend.SrcBlendAlpha = D3D12_BLEND_ONE;
-    blend.DestBlendAlpha = D3D12_BLEND_ZERO;
-    blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
-    blend.LogicOp = D3D12_LOGIC_OP_NOOP;
-    blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
-    desc.SampleMask = 0xFFFFFFFFu;
-    desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);
+    desc.BlendState = rendering::FirstTargetBlend(D3D12_BLEND_ZERO, D3D12_BLEND_SRC_COLOR);
     desc.DepthStencilState.DepthEnable = FALSE;
     desc.DepthStencilState.DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ZERO;
     desc.DepthStencilState.DepthFunc = D3D12_COMPARISON_FUNC_LESS;
     desc.DepthStencilState.StencilEnable = FALSE;
-    desc.IBStripCutValue = D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED;
-    desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
     desc.NumRenderTargets = 1;
     desc.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
     desc.DSVFormat = DXGI_FORMAT_UNKNOWN;
-    desc.SampleDesc = {1, 0};
     CreatePipelineState(device, desc, L"PEEdgeDrawVS", L"PEEdgeDrawPS");
 
     CreateCommandLists(device);

@@ -12,6 +12,7 @@
 #include "models/FBXModelData.h"
 #include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
+#include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 
 using namespace DirectX;
@@ -72,19 +73,14 @@ HRESULT ShadowMapPipeline::Initialize(ID3D12Device* device)
     CreateRootSignature(device, rendering::SignatureDesc(parameters + firstParameter,
                                                          static_cast<UINT>(std::size(parameters)) - firstParameter));
 
-    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc = rendering::TrianglePipelineDesc();
     desc.InputLayout = {kInputLayout, isStatic ? kStaticElementCount : kSkinnedElementCount};
     desc.BlendState = CD3DX12_BLEND_DESC(D3D12_DEFAULT);
-    desc.SampleMask = 0xFFFFFFFFu;
-    desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);
     CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
     depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
     desc.DepthStencilState = depthStencil;
-    desc.IBStripCutValue = D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED;
-    desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
     desc.NumRenderTargets = 0;
     desc.DSVFormat = DXGI_FORMAT_D32_FLOAT;
-    desc.SampleDesc = {1, 0};
     CreatePipelineState(device, desc, isStatic ? L"StaticMeshShadowMapVS" : L"SkeltalMeshShadowMapVS", nullptr);
 
     const int32_t shadowWidth = g_application->shadowMapWidth;

@@ -12,6 +12,7 @@
 #include "engine/MeshBufferManager.h"
 #include "engine/TextureManager.h"
 #include "rendering/CameraLookup.h"
+#include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 #include "rendering/SpriteCharacter.h"
 
@@ -85,33 +86,17 @@ HRESULT SpriteRenderPipeline::Initialize(ID3D12Device* device)
     CreateRootSignature(device, rendering::SignatureDesc(parameters, static_cast<UINT>(std::size(parameters)),
                                                          &sampler, 1));
 
-    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc = rendering::TrianglePipelineDesc();
     desc.InputLayout = {kInputLayout, static_cast<UINT>(std::size(kInputLayout))};
-    desc.BlendState.AlphaToCoverageEnable = FALSE;
-    desc.BlendState.IndependentBlendEnable = FALSE;
-    D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
-    blend.BlendEnable = TRUE;
-    blend.LogicOpEnable = FALSE;
-    blend.SrcBlend = alphaBlend ? D3D12_BLEND_SRC_ALPHA : D3D12_BLEND_ONE;
-    blend.DestBlend = alphaBlend ? D3D12_BLEND_INV_SRC_ALPHA : D3D12_BLEND_ZERO;
-    blend.BlendOp = D3D12_BLEND_OP_ADD;
-    blend.SrcBlendAlpha = D3D12_BLEND_ONE;
-    blend.DestBlendAlpha = D3D12_BLEND_ZERO;
-    blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
-    blend.LogicOp = D3D12_LOGIC_OP_NOOP;
-    blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
-    desc.SampleMask = 0xFFFFFFFFu;
-    desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);
+    desc.BlendState = alphaBlend ? rendering::FirstTargetBlend(D3D12_BLEND_SRC_ALPHA, D3D12_BLEND_INV_SRC_ALPHA)
+                                 : rendering::FirstTargetBlend(D3D12_BLEND_ONE, D3D12_BLEND_ZERO);
     CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
     depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
     depthStencil.StencilEnable = TRUE;
     desc.DepthStencilState = depthStencil;
-    desc.IBStripCutValue = D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED;
-    desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
     desc.NumRenderTargets = 1;
     desc.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
     desc.DSVFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
-    desc.SampleDesc = {1, 0};
     CreatePipelineState(device, desc, L"SpriteVertexShader", L"ColorMixPixelShader");
 
     // Without its constant buffers the pipeline could only bind nothing: a failure keeps it out of

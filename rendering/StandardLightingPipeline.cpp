@@ -16,6 +16,7 @@
 #include "rendering/CameraLookup.h"
 #include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
+#include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 #include "rendering/ShadowMapPipeline.h"
 
@@ -166,29 +167,13 @@ HRESULT StandardLightingPipeline::Initialize(ID3D12Device* device)
             g_application->prePassPipelines->Get(IsSkinned() ? L"SkeltalShadowMap" : L"StaticShadowMap"));
     }
 
-    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc{};
+    D3D12_GRAPHICS_PIPELINE_STATE_DESC desc = rendering::TrianglePipelineDesc();
     desc.InputLayout = {kInputLayout, IsSkinned() ? kSkinnedElementCount : kStaticElementCount};
-    desc.BlendState.AlphaToCoverageEnable = FALSE;
-    desc.BlendState.IndependentBlendEnable = FALSE;
-    D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
-    blend.BlendEnable = TRUE;
-    blend.LogicOpEnable = FALSE;
-    blend.SrcBlend = D3D12_BLEND_SRC_ALPHA;
-    blend.DestBlend = D3D12_BLEND_INV_SRC_ALPHA;
-    blend.BlendOp = D3D12_BLEND_OP_ADD;
-    blend.SrcBlendAlpha = D3D12_BLEND_ONE;
-    blend.DestBlendAlpha = D3D12_BLEND_ZERO;
-    blend.BlendOpAlpha = D3D12_BLEND_OP_ADD;
-    blend.LogicOp = D3D12_LOGIC_OP_NOOP;
-    blend.RenderTargetWriteMask = D3D12_COLOR_WRITE_ENABLE_ALL;
-    desc.SampleMask = 0xFFFFFFFFu;
-    desc.RasterizerState = CD3DX12_RASTERIZER_DESC(D3D12_DEFAULT);
+    desc.BlendState = rendering::FirstTargetBlend(D3D12_BLEND_SRC_ALPHA, D3D12_BLEND_INV_SRC_ALPHA);
     CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
     depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
     depthStencil.StencilEnable = TRUE;
     desc.DepthStencilState = depthStencil;
-    desc.IBStripCutValue = D3D12_INDEX_BUFFER_STRIP_CUT_VALUE_DISABLED;
-    desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
     desc.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
     if (IsToon()) {
         desc.NumRenderTargets = 2;
@@ -198,7 +183,6 @@ HRESULT StandardLightingPipeline::Initialize(ID3D12Device* device)
         desc.NumRenderTargets = 1;
     }
     desc.DSVFormat = DXGI_FORMAT_D24_UNORM_S8_UINT;
-    desc.SampleDesc = {1, 0};
     CreatePipelineState(device, desc, VertexShaderName(flags), PixelShaderName(flags));
 
     CreateCommandLists(device);
