@@ -1,20 +1,7 @@
 // Depth of skinned meshes seen from the scene's directional light, for the shadow map. Each vertex
 // is skinned by up to eight bones with the weights as stored (not renormalised), then placed like
 // a static mesh.
-cbuffer LightView : register(b0)
-{
-    float4x4 lightView;
-};
-
-cbuffer LightProjection : register(b1)
-{
-    float4x4 lightProjection;
-};
-
-cbuffer World : register(b2)
-{
-    float4x4 world;
-};
+#include "ShadowMapCommon.hlsli"
 
 // The bone palette is copied as the model holds it, untransposed: row-major row-vector matrices.
 // The bound buffer holds only the model's bones; the array is as large as one buffer may be read.
@@ -47,7 +34,5 @@ float4 main(VertexInput input) : SV_Position
         skinned += input.boneWeights0[i] * mul(local, bones[input.boneIndices0[i] & 255]);
         skinned += input.boneWeights1[i] * mul(local, bones[input.boneIndices1[i] & 255]);
     }
-    float4 position = mul(skinned, world);
-    position = mul(position, lightView);
-    return mul(position, lightProjection);
+    return LightClipPosition(skinned);
 }
