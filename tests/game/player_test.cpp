@@ -15,6 +15,7 @@
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelManager.h"
 #include "rendering/CameraComponent.h"
+#include "support/case_name.h"
 #include "support/debug_ui_frame.h"
 #include "support/player_fixture.h"
 
@@ -136,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                     KeysCase{"ForwardAndBackMovesBack", {kW, kS}, {0, 0, 1}, {0, 0, -kStep}, 180.0f},
                     KeysCase{"ForwardWithTheCameraAlongX", {kW}, {1, 0, 0}, {kStep, 0, 0}, 90.0f},
                     KeysCase{"RightWithTheCameraAlongX", {kD}, {1, 0, 0}, {0, 0, -kStep}, 180.0f}),
-    [](const testing::TestParamInfo<KeysCase>& info) { return info.param.name; });
+    CaseName());
 
 TEST_F(PlayerTest, AJumpRisesAndLandsAfterAboutFortyFramesWithTheIdleClip)
 {

@@ -10,6 +10,7 @@
 
 #include "engine/CharacterData.h"
 #include "models/FBXModelData.h"
+#include "support/case_name.h"
 #include "support/world_fixture.h"
 
 using namespace DirectX;
@@ -141,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         RayCase{"UpThroughBothFloorsTakesTheGround", {0.5f, -1, 0.25f}, {0.5f, 2, 0.25f}, true, {0.5f, 0, 0.25f}, {0, 1, 0}},
         RayCase{"SlantedThroughADiagonalEdge", {-1.5f, 1, -1.5f}, {-0.5f, -1, -0.5f}, true, {-1, 0, -1}, {0, 1, 0}},
         RayCase{"OfNoLength", {-1, 0, -1}, {-1, 0, -1}, false, {}, {}}),
-    [](const testing::TestParamInfo<RayCase>& info) { return info.param.name; });
+    CaseName());
 
 // Of several hits the point takes, axis by axis, the coordinate met first along the ray; a later
 // hit that changes a coordinate averages its normal in (the sum is normalised only at the end).
