@@ -4,6 +4,7 @@
 
 #include "engine/SoundManager.h"
 #include "game/SceneAccess.h"
+#include "game/SceneStates.h"
 
 namespace {
 
@@ -11,10 +12,6 @@ namespace {
 constexpr uint32_t kBackgroundMusic = 0;
 constexpr uint32_t kClearJingle = 1;
 constexpr uint32_t kGameOverJingle = 2;
-
-constexpr int32_t kPlayState = 3;
-constexpr int32_t kGameOverState = 4;
-constexpr int32_t kResultState = 5;
 
 void RequestState(int32_t requested)
 {

@@ -6,17 +6,8 @@
 #include "game/GameGlobals.h"
 #include "game/GameManager.h"
 #include "game/PlayAssets.h"
+#include "game/SceneStates.h"
 #include "models/FBXModelManager.h"
-
-namespace {
-
-constexpr int32_t kStartupState = 1;
-constexpr int32_t kTitleState = 2;
-constexpr int32_t kPlayState = 3;
-constexpr int32_t kGameOverState = 4;
-constexpr int32_t kResultState = 5;
-
-}  // namespace
 
 HRESULT KestrelScene::ChangeState(int32_t newState)
 {

@@ -10,14 +10,11 @@
 #include "engine/GameObject.h"
 #include "game/GameOverUIRender.h"
 #include "game/ResultUIRender.h"
+#include "game/SceneStates.h"
 #include "game/TitleSceneSample.h"
 #include "game/TitleUIRender.h"
 
 namespace {
-
-constexpr int32_t kTitleState = 2;
-constexpr int32_t kPlayState = 3;
-constexpr int32_t kResultState = 5;
 
 // The first texture row of each screen's banner.
 constexpr float kTitleBannerRow = 74.0f;

@@ -17,6 +17,7 @@
 #include "game/LarkPlayer.h"
 #include "game/MovingPlatform.h"
 #include "game/PlayAssets.h"
+#include "game/SceneStates.h"
 #include "game/SkyDomeComponent.h"
 #include "game/TerrainComponent.h"
 #include "game/ThirdPersonCameraController.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr int32_t kPlayState = 3;
 constexpr float kCameraNear = 0.01f;
 constexpr float kCameraFar = 1000.0f;
 constexpr float kCameraFov = 0.7853982f;  // half the vertical view, pi/4

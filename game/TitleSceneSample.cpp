@@ -11,6 +11,7 @@
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
 #include "game/SceneAccess.h"
+#include "game/SceneStates.h"
 #include "rendering/ConstantBufferWrites.h"
 
 using namespace DirectX;
@@ -23,8 +24,6 @@ constexpr wchar_t kCameraName[] = L"TitleCamera";
 constexpr int kConfirmAction = 10;
 constexpr int kRightButtonAction = 12;
 constexpr int kLeftButtonAction = 13;
-constexpr int32_t kTitleState = 2;
-constexpr int32_t kPlayState = 3;
 
 TextureEntry* TitleTexture()
 {
