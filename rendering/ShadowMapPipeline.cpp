@@ -12,6 +12,7 @@
 #include "models/FBXModelData.h"
 #include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
+#include "rendering/MeshInputLayout.h"
 #include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 
@@ -37,25 +38,6 @@ constexpr float kWorldUnitsPerTexel = 0.02f;
 constexpr float kNearZ = 0.01f;
 constexpr float kFarZ = 100.0f;
 
-const D3D12_INPUT_ELEMENT_DESC kInputLayout[] = {
-    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"TANGENT", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 24, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 36, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"TEXTURE", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDINDICES", 0, DXGI_FORMAT_R32G32B32A32_UINT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDINDICES", 1, DXGI_FORMAT_R32G32B32A32_UINT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDWEIGHT", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDWEIGHT", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-};
-constexpr UINT kStaticElementCount = 5;
-constexpr UINT kSkinnedElementCount = 9;
-
 }  // namespace
 
 HRESULT ShadowMapPipeline::Reset() { return S_OK; }
@@ -74,7 +56,7 @@ HRESULT ShadowMapPipeline::Initialize(ID3D12Device* device)
                                                          static_cast<UINT>(std::size(parameters)) - firstParameter));
 
     D3D12_GRAPHICS_PIPELINE_STATE_DESC desc = rendering::TrianglePipelineDesc();
-    desc.InputLayout = {kInputLayout, isStatic ? kStaticElementCount : kSkinnedElementCount};
+    desc.InputLayout = rendering::MeshInputLayout(!isStatic);
     desc.BlendState = CD3DX12_BLEND_DESC(D3D12_DEFAULT);
     CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
     depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;

@@ -16,6 +16,7 @@
 #include "rendering/CameraLookup.h"
 #include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
+#include "rendering/MeshInputLayout.h"
 #include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 #include "rendering/ShadowMapPipeline.h"
@@ -41,25 +42,6 @@ enum LightingRoot : UINT {
     kShadowMatrixRoot = 12,     // b7 all
     kToneTextureRoot = 13,      // t3 pixel
 };
-
-const D3D12_INPUT_ELEMENT_DESC kInputLayout[] = {
-    {"POSITION", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 0, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"NORMAL", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 12, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"TANGENT", 0, DXGI_FORMAT_R32G32B32_FLOAT, 0, 24, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"COLOR", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, 36, D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"TEXTURE", 0, DXGI_FORMAT_R32G32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDINDICES", 0, DXGI_FORMAT_R32G32B32A32_UINT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDINDICES", 1, DXGI_FORMAT_R32G32B32A32_UINT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDWEIGHT", 0, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-    {"BLENDWEIGHT", 1, DXGI_FORMAT_R32G32B32A32_FLOAT, 0, D3D12_APPEND_ALIGNED_ELEMENT,
-     D3D12_INPUT_CLASSIFICATION_PER_VERTEX_DATA, 0},
-};
-constexpr UINT kStaticElementCount = 5;
-constexpr UINT kSkinnedElementCount = 9;
 
 const wchar_t* VertexShaderName(uint32_t flags)
 {
@@ -168,7 +150,7 @@ HRESULT StandardLightingPipeline::Initialize(ID3D12Device* device)
     }
 
     D3D12_GRAPHICS_PIPELINE_STATE_DESC desc = rendering::TrianglePipelineDesc();
-    desc.InputLayout = {kInputLayout, IsSkinned() ? kSkinnedElementCount : kStaticElementCount};
+    desc.InputLayout = rendering::MeshInputLayout(IsSkinned());
     desc.BlendState = rendering::FirstTargetBlend(D3D12_BLEND_SRC_ALPHA, D3D12_BLEND_INV_SRC_ALPHA);
     CD3DX12_DEPTH_STENCIL_DESC depthStencil(D3D12_DEFAULT);
     depthStencil.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
