@@ -22,11 +22,7 @@ HRESULT EdgeDrawPipeline::Reset()
 {
     Application& app = *g_application;
     descriptorHeap.Reset();
-    D3D12_DESCRIPTOR_HEAP_DESC desc{};
-    desc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
-    desc.NumDescriptors = kHeapDescriptors;
-    desc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
-    desc.NodeMask = 0;
+    const D3D12_DESCRIPTOR_HEAP_DESC desc = rendering::ShaderVisibleHeapDesc(kHeapDescriptors);
     const HRESULT hr = app.device->CreateDescriptorHeap(&desc, IID_PPV_ARGS(&descriptorHeap));
     if (FAILED(hr)) return hr;
 

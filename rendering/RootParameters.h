@@ -1,5 +1,5 @@
-// Small builders for the version 1.1 root-signature parts the pipelines describe, register space 0
-// throughout.
+// Small builders for the version 1.1 root-signature parts the pipelines describe (register space 0
+// throughout), their descriptor heaps and their barriers.
 #pragma once
 
 #include <d3d12.h>
@@ -78,6 +78,17 @@ inline D3D12_VERSIONED_ROOT_SIGNATURE_DESC SignatureDesc(const D3D12_ROOT_PARAME
     signature.Desc_1_1.pStaticSamplers = samplers;
     signature.Desc_1_1.Flags = D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT;
     return signature;
+}
+
+// A shader-visible heap of the given number of view descriptors (constant buffers, shader resources).
+inline D3D12_DESCRIPTOR_HEAP_DESC ShaderVisibleHeapDesc(UINT count)
+{
+    D3D12_DESCRIPTOR_HEAP_DESC desc{};
+    desc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
+    desc.NumDescriptors = count;
+    desc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
+    desc.NodeMask = 0;
+    return desc;
 }
 
 // A transition of every subresource.

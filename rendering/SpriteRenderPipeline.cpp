@@ -58,11 +58,7 @@ uint8_t* MapForWriting(ID3D12Resource* buffer)
 HRESULT SpriteRenderPipeline::Reset()
 {
     descriptorHeap.Reset();
-    D3D12_DESCRIPTOR_HEAP_DESC desc{};
-    desc.Type = D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV;
-    desc.NumDescriptors = kHeapDescriptors;
-    desc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
-    desc.NodeMask = 0;
+    const D3D12_DESCRIPTOR_HEAP_DESC desc = rendering::ShaderVisibleHeapDesc(kHeapDescriptors);
     return g_application->device->CreateDescriptorHeap(&desc, IID_PPV_ARGS(&descriptorHeap));
 }
 
