@@ -30,14 +30,7 @@ HRESULT EdgeDrawPipeline::Reset()
                                                  static_cast<uint32_t>(descriptorCount), L"NormalBuffer");
     descriptorSlots[L"NormalBuffer"] = descriptorCount++;
 
-    D3D12_SHADER_RESOURCE_VIEW_DESC depthView{};
-    depthView.Format = DXGI_FORMAT_R24_UNORM_X8_TYPELESS;
-    depthView.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
-    depthView.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
-    depthView.Texture2D.MostDetailedMip = 0;
-    depthView.Texture2D.MipLevels = 1;
-    depthView.Texture2D.PlaneSlice = 0;
-    depthView.Texture2D.ResourceMinLODClamp = 0.0f;
+    const D3D12_SHADER_RESOURCE_VIEW_DESC depthView = rendering::Texture2DView(DXGI_FORMAT_R24_UNORM_X8_TYPELESS);
     const CD3DX12_CPU_DESCRIPTOR_HANDLE depthHandle(
         descriptorHeap->GetCPUDescriptorHandleForHeapStart(), descriptorCount,
         app.device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV));

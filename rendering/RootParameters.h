@@ -1,5 +1,5 @@
 // Small builders for the version 1.1 root-signature parts the pipelines describe (register space 0
-// throughout), their descriptor heaps and their barriers.
+// throughout), their descriptor heaps and views, and their barriers.
 #pragma once
 
 #include <d3d12.h>
@@ -89,6 +89,20 @@ inline D3D12_DESCRIPTOR_HEAP_DESC ShaderVisibleHeapDesc(UINT count)
     desc.Flags = D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE;
     desc.NodeMask = 0;
     return desc;
+}
+
+// A view of a whole single-mip 2D texture in the format given.
+inline D3D12_SHADER_RESOURCE_VIEW_DESC Texture2DView(DXGI_FORMAT format)
+{
+    D3D12_SHADER_RESOURCE_VIEW_DESC view{};
+    view.Format = format;
+    view.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
+    view.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
+    view.Texture2D.MostDetailedMip = 0;
+    view.Texture2D.MipLevels = 1;
+    view.Texture2D.PlaneSlice = 0;
+    view.Texture2D.ResourceMinLODClamp = 0.0f;
+    return view;
 }
 
 // A transition of every subresource.

@@ -77,14 +77,7 @@ HRESULT StandardLightingPipeline::Reset()
     if (FAILED(hr)) return hr;
     if (shadowPipeline == nullptr) return S_OK;
 
-    D3D12_SHADER_RESOURCE_VIEW_DESC shadowView{};
-    shadowView.Format = DXGI_FORMAT_R32_FLOAT;
-    shadowView.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2D;
-    shadowView.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
-    shadowView.Texture2D.MostDetailedMip = 0;
-    shadowView.Texture2D.MipLevels = 1;
-    shadowView.Texture2D.PlaneSlice = 0;
-    shadowView.Texture2D.ResourceMinLODClamp = 0.0f;
+    const D3D12_SHADER_RESOURCE_VIEW_DESC shadowView = rendering::Texture2DView(DXGI_FORMAT_R32_FLOAT);
     app.device->CreateShaderResourceView(app.shadowMap.Get(), &shadowView,
                                          descriptorHeap->GetCPUDescriptorHandleForHeapStart());
     descriptorSlots[L"SHADOW_MAP"] = 0;
