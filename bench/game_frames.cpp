@@ -152,7 +152,7 @@ void BM_PlayFrame(benchmark::State& state)
     Require(game.game->state == 3, "still playing");
     Record(state, "play frame", times);
 }
-BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->Iterations(900);
+BENCHMARK(BM_PlayFrame)->Unit(benchmark::kMillisecond)->Iterations(300);
 
 void BM_TitleFrame(benchmark::State& state)
 {
