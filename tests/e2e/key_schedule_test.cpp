@@ -122,10 +122,11 @@ protected:
     }
 };
 
-// Disabled while a play-screen frame costs tens of milliseconds on the software renderer (a second
-// and more in the checked debug build): its five runs of a thousand frames do not fit the test time.
-TEST_F(KeyScheduleTest, DISABLED_ClearsARunFrameExactAndWithEveryLegAFewFramesOff)
+TEST_F(KeyScheduleTest, ClearsARunFrameExactAndWithEveryLegAFewFramesOff)
 {
+#ifdef LARKDASH_SANITIZED_BUILD
+    GTEST_SKIP() << "five runs of software-rendered play frames take too long in the sanitizer build";
+#endif
     if (const char* out = std::getenv("LARKDASH_WRITE_KEYS")) {
         ReachTheStart();
         std::vector<Leg> legs;

@@ -204,10 +204,11 @@ protected:
     std::set<WPARAM> held_;
 };
 
-// Disabled while a play-screen frame costs tens of milliseconds on the software renderer (a second
-// and more in the checked debug build): its three thousand frames do not fit the test time.
-TEST_F(WholeGameTest, DISABLED_ClearARunOnFootThenLoseOneOnTimeAndClickBackIntoPlay)
+TEST_F(WholeGameTest, ClearARunOnFootThenLoseOneOnTimeAndClickBackIntoPlay)
 {
+#ifdef LARKDASH_SANITIZED_BUILD
+    GTEST_SKIP() << "a thousand software-rendered play frames take too long in the sanitizer build";
+#endif
     StartGame();
     EnterPlayFromTitle();
     Frames(1);  // the play objects join the live list
@@ -275,15 +276,18 @@ TEST_F(WholeGameTest, DISABLED_ClearARunOnFootThenLoseOneOnTimeAndClickBackIntoP
     EXPECT_EQ(g_gameManager->time, GameManager::kTimeLimit);
     EXPECT_FALSE(Playing(1)) << "the jingle is stopped when play starts again";
 
-    // Nothing pressed: the countdown and the clock run out, and the rules ask for game over in
-    // their 2043rd update, which is changed to at the end of that frame.
+    // Nothing pressed: the clock runs out and the rules ask for game over, which is changed to at
+    // the end of that frame. The clock is started near its end (its whole 2043 updates are counted
+    // in the rules' own test): every play frame here is drawn on the CPU.
+    g_gameManager->countdown = -0.01f;
+    g_gameManager->time = 3.5f * kGameStep;
     int frames = 0;
-    while (game->state == 3 && frames < 2100) {
+    while (game->state == 3 && frames < 10) {
         NextFrame();
         ++frames;
     }
     ASSERT_EQ(game->state, 4);
-    EXPECT_EQ(frames, 2043);
+    EXPECT_EQ(frames, 5) << "the clock goes below zero in the fourth update; the rules ask in the next";
     EXPECT_LT(g_gameManager->time, 0.0f);
     EXPECT_TRUE(Playing(2)) << "the game-over jingle";
     EXPECT_FALSE(Playing(0));
