@@ -19,6 +19,15 @@ using namespace testing_support;
 
 namespace {
 
+// Each component exactly: the colours come straight from the file's numbers.
+void ExpectColour(const DirectX::XMFLOAT4& actual, const DirectX::XMFLOAT4& expected)
+{
+    EXPECT_EQ(actual.x, expected.x);
+    EXPECT_EQ(actual.y, expected.y);
+    EXPECT_EQ(actual.z, expected.z);
+    EXPECT_EQ(actual.w, expected.w);
+}
+
 // Runs the test in a directory of its own, where Resources/textures/... can be written.
 class WorkingDirectory {
 public:
@@ -95,31 +104,19 @@ TEST_F(Materials, ColoursAndMaskReachTheConstantBuffer)
     ASSERT_EQ(model->materials.size(), 2u);
 
     const FBXMaterialData& skin = *model->materials.at(L"Skin");
-    EXPECT_EQ(skin.ambient.x, 0.25f);
-    EXPECT_EQ(skin.ambient.y, 0.5f);
-    EXPECT_EQ(skin.ambient.z, 0.75f);
-    EXPECT_EQ(skin.ambient.w, 1.0f);
+    ExpectColour(skin.ambient, {0.25f, 0.5f, 0.75f, 1.0f});
     EXPECT_EQ(skin.diffuse.x, 0.5f);
     EXPECT_EQ(skin.diffuse.z, 0.125f);
     // A Lambert material has no specular colour.
-    EXPECT_EQ(skin.specular.x, 1.0f);
-    EXPECT_EQ(skin.specular.y, 1.0f);
-    EXPECT_EQ(skin.specular.z, 1.0f);
-    EXPECT_EQ(skin.specular.w, 1.0f);
+    ExpectColour(skin.specular, {1.0f, 1.0f, 1.0f, 1.0f});
     EXPECT_EQ(skin.textureMask, 0u);
     EXPECT_TRUE(skin.ownsTextures);
 
     const FBXMaterialData& gloss = *model->materials.at(L"Gloss");
-    EXPECT_EQ(gloss.specular.x, 0.125f);
-    EXPECT_EQ(gloss.specular.y, 0.25f);
-    EXPECT_EQ(gloss.specular.z, 0.5f);
-    EXPECT_EQ(gloss.specular.w, 0.75f);
+    ExpectColour(gloss.specular, {0.125f, 0.25f, 0.5f, 0.75f});
     // The reader gives the diffuse colour already scaled by its factor: the product is the colour
     // and the factor reads as 1, which shades the same.
-    EXPECT_EQ(gloss.diffuse.x, 0.5f);
-    EXPECT_EQ(gloss.diffuse.y, 0.25f);
-    EXPECT_EQ(gloss.diffuse.z, 0.0f);
-    EXPECT_EQ(gloss.diffuse.w, 1.0f);
+    ExpectColour(gloss.diffuse, {0.5f, 0.25f, 0.0f, 1.0f});
 
     for (const auto& [name, material] : model->materials) {
         ASSERT_TRUE(material->constantBuffer);
