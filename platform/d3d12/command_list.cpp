@@ -136,11 +136,12 @@ HRESULT CommandList::Close()
     // Textures promoted to a read state by use decay back to COMMON when the list has run.
     for (Resource* resource : promoted_) {
         if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) continue;
-        TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
+        barriers_.Transition(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
                         resource->LayoutOf(D3D12_RESOURCE_STATE_COMMON));
         resource->recordedState = D3D12_RESOURCE_STATE_COMMON;
     }
     promoted_.clear();
+    barriers_.Flush(commandBuffer_);
     Check(vkEndCommandBuffer(commandBuffer_), "vkEndCommandBuffer");
     closed_ = true;
     recording_ = false;
@@ -211,6 +212,7 @@ void CommandList::SetPipelineState(ID3D12PipelineState* state)
     if (state != nullptr) state->AddRef();
     if (pipeline_ != nullptr) pipeline_->Release();
     pipeline_ = AsPipelineState(state);
+    descriptorsDirty_ = true;  // its shaders may read more of a root constant buffer than is bound
 }
 
 void CommandList::SetDescriptorHeaps(UINT, ID3D12DescriptorHeap* const*)
@@ -342,21 +344,21 @@ void CommandList::ResourceBarrier(UINT count, const D3D12_RESOURCE_BARRIER* barr
         const VkImageLayout to = resource->LayoutOf(barrier.Transition.StateAfter);
         const UINT subresource = barrier.Transition.Subresource;
         if (subresource == D3D12_RESOURCE_BARRIER_ALL_SUBRESOURCES) {
-            TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), from, to);
+            barriers_.Transition(commandBuffer_, resource->Image(), resource->Aspects(), from, to);
         } else {
             const VkImageSubresourceLayers layers = SubresourceLayers(resource, subresource);
-            TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), from, to, layers.mipLevel, 1,
+            barriers_.Transition(commandBuffer_, resource->Image(), resource->Aspects(), from, to, layers.mipLevel, 1,
                             layers.baseArrayLayer, 1);
         }
         resource->recordedState = barrier.Transition.StateAfter;
     }
-    if (memory) FullBarrier(commandBuffer_);
+    if (memory) barriers_.Memory();
 }
 
 VkImageLayout CommandList::PromoteForCopy(Resource* resource, D3D12_RESOURCE_STATES state)
 {
     if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) {
-        TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
+        barriers_.Transition(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
                         resource->LayoutOf(state));
         resource->recordedState = state;
         if (state == D3D12_RESOURCE_STATE_COPY_SOURCE) promoted_.push_back(resource);
@@ -379,8 +381,9 @@ void CommandList::CopyBufferRegion(ID3D12Resource* destination, UINT64 destinati
     if (bytes == 0) return;
     EndRendering();
     const VkBufferCopy region{sourceOffset, destinationOffset, bytes};
+    barriers_.Flush(commandBuffer_);
     vkCmdCopyBuffer(commandBuffer_, from->Buffer(), to->Buffer(), 1, &region);
-    FullBarrier(commandBuffer_);
+    barriers_.Memory();
 }
 
 void CommandList::CopyTextureRegion(const D3D12_TEXTURE_COPY_LOCATION* destination, UINT x, UINT y, UINT z,
@@ -425,6 +428,7 @@ void CommandList::CopyTextureRegion(const D3D12_TEXTURE_COPY_LOCATION* destinati
             return;
         }
         const VkImageLayout layout = PromoteForCopy(to, D3D12_RESOURCE_STATE_COPY_DEST);
+        barriers_.Flush(commandBuffer_);
         vkCmdCopyBufferToImage(commandBuffer_, from->Buffer(), to->Image(), layout, 1, &region);
         return;
     }
@@ -438,8 +442,9 @@ void CommandList::CopyTextureRegion(const D3D12_TEXTURE_COPY_LOCATION* destinati
         const UINT texel = DescribeFormat(destination->PlacedFootprint.Footprint.Format).bytesPerTexel;
         region.bufferOffset += UINT64{y} * destination->PlacedFootprint.Footprint.RowPitch + UINT64{x} * texel;
         const VkImageLayout layout = PromoteForCopy(from, D3D12_RESOURCE_STATE_COPY_SOURCE);
+        barriers_.Flush(commandBuffer_);
         vkCmdCopyImageToBuffer(commandBuffer_, from->Image(), layout, to->Buffer(), 1, &region);
-        FullBarrier(commandBuffer_);
+        barriers_.Memory();
         return;
     }
     if (!to->IsBuffer() && !from->IsBuffer() && destination->Type == D3D12_TEXTURE_COPY_TYPE_SUBRESOURCE_INDEX &&
@@ -455,6 +460,7 @@ void CommandList::CopyTextureRegion(const D3D12_TEXTURE_COPY_LOCATION* destinati
                                        : VkExtent3D{extent.width, extent.height, 1};
         const VkImageLayout fromLayout = PromoteForCopy(from, D3D12_RESOURCE_STATE_COPY_SOURCE);
         const VkImageLayout toLayout = PromoteForCopy(to, D3D12_RESOURCE_STATE_COPY_DEST);
+        barriers_.Flush(commandBuffer_);
         vkCmdCopyImage(commandBuffer_, from->Image(), fromLayout, to->Image(), toLayout, 1, &region);
         return;
     }
@@ -486,7 +492,7 @@ void CommandList::CopyResource(ID3D12Resource* destination, ID3D12Resource* sour
 // --- Clears -----------------------------------------------------------------------------------
 
 void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& colors, uint32_t colorCount,
-                                     const Descriptor* depth, VkExtent2D extent)
+                                     const Descriptor* depth, VkExtent2D extent, const VkClearValue* clear)
 {
     std::array<VkRenderingAttachmentInfo, 8> colorInfos{};
     for (uint32_t i = 0; i < colorCount; ++i) {
@@ -496,7 +502,8 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
         if (colors[i] != nullptr && colors[i]->resource->RecordedLayout() == VK_IMAGE_LAYOUT_GENERAL) {
             colorInfos[i].imageLayout = VK_IMAGE_LAYOUT_GENERAL;
         }
-        colorInfos[i].loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        colorInfos[i].loadOp = clear != nullptr ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+        if (clear != nullptr) colorInfos[i].clearValue = *clear;
         colorInfos[i].storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     }
     auto depthInfo = VkStruct<VkRenderingAttachmentInfo>(VK_STRUCTURE_TYPE_RENDERING_ATTACHMENT_INFO);
@@ -505,7 +512,8 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
         depthInfo.imageLayout = depth->resource->RecordedLayout() == VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                     ? VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL
                                     : VK_IMAGE_LAYOUT_DEPTH_STENCIL_ATTACHMENT_OPTIMAL;
-        depthInfo.loadOp = VK_ATTACHMENT_LOAD_OP_LOAD;
+        depthInfo.loadOp = clear != nullptr ? VK_ATTACHMENT_LOAD_OP_CLEAR : VK_ATTACHMENT_LOAD_OP_LOAD;
+        if (clear != nullptr) depthInfo.clearValue = *clear;
         depthInfo.storeOp = VK_ATTACHMENT_STORE_OP_STORE;
     }
     auto info = VkStruct<VkRenderingInfo>(VK_STRUCTURE_TYPE_RENDERING_INFO);
@@ -515,6 +523,7 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
     info.pColorAttachments = colorInfos.data();
     info.pDepthAttachment = depth != nullptr ? &depthInfo : nullptr;
     info.pStencilAttachment = depth != nullptr && HasStencil(depth->format) ? &depthInfo : nullptr;
+    barriers_.Flush(commandBuffer_);
     vkCmdBeginRendering(commandBuffer_, &info);
     rendering_ = true;
     renderingColorCount_ = colorCount;
@@ -545,6 +554,18 @@ void CommandList::ClearAttachment(const Descriptor& target, VkImageAspectFlags a
     const bool depth = (aspects & (VK_IMAGE_ASPECT_DEPTH_BIT | VK_IMAGE_ASPECT_STENCIL_BIT)) != 0;
     std::array<const Descriptor*, 8> colors{};
     colors[0] = &target;
+    // A clear of the whole view is the load operation of an otherwise empty rendering: drivers
+    // clear that way in bulk (a software rasteriser in parallel tiles) rather than rectangle by
+    // rectangle.
+    const VkClearRect& first = clearRects.front();
+    const bool whole = clearRects.size() == 1 && first.rect.offset.x == 0 && first.rect.offset.y == 0 &&
+                       first.rect.extent.width == extent.width && first.rect.extent.height == extent.height;
+    const bool allAspects = !depth || HasStencil(target.format) == ((aspects & VK_IMAGE_ASPECT_STENCIL_BIT) != 0);
+    if (whole && allAspects) {
+        BeginRenderingWith(colors, depth ? 0 : 1, depth ? &target : nullptr, extent, &value);
+        EndRendering();
+        return;
+    }
     BeginRenderingWith(colors, depth ? 0 : 1, depth ? &target : nullptr, extent);
     VkClearAttachment attachment{};
     attachment.aspectMask = aspects;
@@ -594,12 +615,22 @@ VkImageLayout CommandList::ReadLayout(Resource* resource)
 {
     if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) {
         EndRendering();
-        TransitionImage(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
+        barriers_.Transition(commandBuffer_, resource->Image(), resource->Aspects(), resource->RecordedLayout(),
                         resource->LayoutOf(kShaderRead));
         resource->recordedState = kShaderRead;
         promoted_.push_back(resource);
     }
     return resource->RecordedLayout();
+}
+
+// The bytes a root constant buffer view is bound with: what the pipeline's shaders declare at its
+// binding (or the most a view may hold when that is not known), never past the buffer's end.
+VkDeviceSize CommandList::RootBufferRange(uint32_t binding, const RootArgument& argument) const
+{
+    VkDeviceSize wanted = 65536;
+    const uint32_t declared = pipeline_ != nullptr ? pipeline_->UniformBlockSize(binding) : 0;
+    if (declared != 0) wanted = std::min<VkDeviceSize>(wanted, (VkDeviceSize{declared} + 15) / 16 * 16);
+    return std::min(wanted, argument.size - argument.offset);
 }
 
 void CommandList::FlushDescriptors(const char* call)
@@ -632,7 +663,8 @@ void CommandList::FlushDescriptors(const char* call)
         const RootArgument& argument = arguments_[slots[i].parameter];
         const DynamicBinding& binding = written_[dynamic++];
         if (argument.buffer != binding.buffer ||
-            (argument.buffer != VK_NULL_HANDLE && argument.offset + binding.range > binding.size)) {
+            (argument.buffer != VK_NULL_HANDLE && (argument.offset + binding.range > binding.size ||
+                                                   binding.range < RootBufferRange(slots[i].binding, argument)))) {
             newSet = true;
         }
     }
@@ -671,7 +703,7 @@ void CommandList::FlushDescriptors(const char* call)
         if (slot.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
             // A parameter never set reads zeros (a null descriptor).
             if (argument.buffer != VK_NULL_HANDLE) {
-                const VkDeviceSize range = std::min<VkDeviceSize>(65536, argument.size - argument.offset);
+                const VkDeviceSize range = RootBufferRange(slot.binding, argument);
                 buffer = {argument.buffer, 0, range};
                 written_[dynamic] = {argument.buffer, range, argument.size};
                 dynamicOffsets_[dynamic] = static_cast<uint32_t>(argument.offset);

@@ -5,6 +5,7 @@
 
 #include "d3d12/com_object.h"
 #include "d3d12/descriptor_heap.h"
+#include "d3d12/layouts.h"
 
 #include <vulkan/vulkan.h>
 
@@ -108,10 +109,12 @@ private:
     void ClearAttachment(const Descriptor& target, VkImageAspectFlags aspects, const VkClearValue& value,
                          UINT rectCount, const D3D12_RECT* rects);
     void BeginRenderingWith(const std::array<const Descriptor*, 8>& colors, uint32_t colorCount,
-                            const Descriptor* depth, VkExtent2D extent);
+                            const Descriptor* depth, VkExtent2D extent,
+                            const VkClearValue* clear = nullptr);
 
     CommandAllocator* allocator_ = nullptr;  // held while recording
     VkCommandBuffer commandBuffer_ = VK_NULL_HANDLE;
+    BarrierBatch barriers_;  // recorded before the next command of any other kind
     bool closed_ = false;
     bool recording_ = false;
 
@@ -128,6 +131,7 @@ private:
         bool constantsChanged = true;
         std::array<uint32_t, 64> constants{};
     };
+    VkDeviceSize RootBufferRange(uint32_t binding, const RootArgument& argument) const;
     std::vector<RootArgument> arguments_;
     bool descriptorsDirty_ = true;  // some argument changed since the last draw
     bool tablesDirty_ = true;       // a table changed, or a state its textures are read in

@@ -5,6 +5,7 @@
 #include "d3d12/root_signature.h"
 #include "d3d12/samplers.h"
 #include "d3d12/unsupported.h"
+#include "d3d12/uniform_block_sizes.h"
 #include "d3d12/vertex_shader_inputs.h"
 #include "d3d12/vulkan_context.h"
 
@@ -166,6 +167,8 @@ HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPEL
         state->renderTargetFormats_[i] = DescribeFormat(desc.RTVFormats[i]).format;
     }
     state->depthFormat_ = desc.DSVFormat == DXGI_FORMAT_UNKNOWN ? VK_FORMAT_UNDEFINED : DescribeFormat(desc.DSVFormat).format;
+    AddUniformBlockSizes(desc.VS.pShaderBytecode, desc.VS.BytecodeLength, state->uniformBlockSizes_);
+    if (desc.PS.pShaderBytecode != nullptr) AddUniformBlockSizes(desc.PS.pShaderBytecode, desc.PS.BytecodeLength, state->uniformBlockSizes_);
 
     VkShaderModule vertex = MakeModule(desc.VS);
     VkShaderModule pixel = desc.PS.pShaderBytecode != nullptr ? MakeModule(desc.PS) : VK_NULL_HANDLE;

@@ -8,6 +8,7 @@
 #include <vulkan/vulkan.h>
 
 #include <array>
+#include <map>
 
 namespace platform::d3d12 {
 
@@ -25,6 +26,12 @@ public:
     uint32_t RenderTargetCount() const { return renderTargetCount_; }
     VkFormat RenderTargetFormat(uint32_t index) const { return renderTargetFormats_[index]; }
     VkFormat DepthFormat() const { return depthFormat_; }
+    // Bytes the shaders declare for the constant buffer at `binding`; 0 when not known.
+    uint32_t UniformBlockSize(uint32_t binding) const
+    {
+        const auto found = uniformBlockSizes_.find(binding);
+        return found != uniformBlockSizes_.end() ? found->second : 0;
+    }
 
 private:
     explicit PipelineState(Device* device) : DeviceChild(device) {}
@@ -35,6 +42,7 @@ private:
     uint32_t renderTargetCount_ = 0;
     std::array<VkFormat, 8> renderTargetFormats_{};
     VkFormat depthFormat_ = VK_FORMAT_UNDEFINED;
+    std::map<uint32_t, uint32_t> uniformBlockSizes_;  // binding -> bytes, over both stages
 };
 
 PipelineState* AsPipelineState(ID3D12PipelineState* state);
