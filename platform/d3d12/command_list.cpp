@@ -560,7 +560,11 @@ void CommandList::ClearAttachment(const Descriptor& target, VkImageAspectFlags a
     const VkClearRect& first = clearRects.front();
     const bool whole = clearRects.size() == 1 && first.rect.offset.x == 0 && first.rect.offset.y == 0 &&
                        first.rect.extent.width == extent.width && first.rect.extent.height == extent.height;
-    const bool allAspects = !depth || HasStencil(target.format) == ((aspects & VK_IMAGE_ASPECT_STENCIL_BIT) != 0);
+    // The load operation clears every aspect of the view: a clear of depth alone, or of stencil
+    // alone, must keep the other.
+    VkImageAspectFlags every = VK_IMAGE_ASPECT_COLOR_BIT;
+    if (depth) every = VK_IMAGE_ASPECT_DEPTH_BIT | (HasStencil(target.format) ? VK_IMAGE_ASPECT_STENCIL_BIT : 0);
+    const bool allAspects = aspects == every;
     if (whole && allAspects) {
         BeginRenderingWith(colors, depth ? 0 : 1, depth ? &target : nullptr, extent, &value);
         EndRendering();

@@ -6,6 +6,7 @@
 #include "support/d3d12_test.h"
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -108,6 +109,8 @@ protected:
         DXGI_FORMAT target = DXGI_FORMAT_R8G8B8A8_UNORM;
         DXGI_FORMAT depth = DXGI_FORMAT_UNKNOWN;
         bool alphaBlend = false;
+        // Draws only where the stencil equals the reference, and tests depth without writing it.
+        bool stencilEqual = false;
     };
 
     ComPtr<ID3D12PipelineState> MakePipeline(const PipelineOptions& options)
@@ -135,6 +138,12 @@ protected:
         desc.DepthStencilState = CD3DX12_DEPTH_STENCIL_DESC(D3D12_DEFAULT);
         desc.DepthStencilState.DepthEnable = options.depth != DXGI_FORMAT_UNKNOWN;
         desc.DepthStencilState.DepthFunc = D3D12_COMPARISON_FUNC_LESS_EQUAL;
+        if (options.stencilEqual) {
+            desc.DepthStencilState.DepthWriteMask = D3D12_DEPTH_WRITE_MASK_ZERO;
+            desc.DepthStencilState.StencilEnable = TRUE;
+            desc.DepthStencilState.FrontFace.StencilFunc = D3D12_COMPARISON_FUNC_EQUAL;
+            desc.DepthStencilState.BackFace = desc.DepthStencilState.FrontFace;
+        }
         desc.InputLayout = {elements, 2};
         desc.PrimitiveTopologyType = D3D12_PRIMITIVE_TOPOLOGY_TYPE_TRIANGLE;
         desc.NumRenderTargets = options.target == DXGI_FORMAT_UNKNOWN ? 0 : 1;
@@ -388,6 +397,89 @@ TEST_F(DrawTest, NearerQuadWinsWhateverTheOrderAndDepthClearsHonourRectangles)
     }
 }
 
+TEST_F(DrawTest, ClearingDepthOrStencilAloneKeepsTheOtherWhetherOrNotTheClearCoversTheView)
+{
+    // Each case ends with depth and stencil both known on the left and right halves; then a green
+    // quad at z = 0.25 and a red one at z = 0.75 are drawn where the stencil is 1 and the depth
+    // test passes (depth is not written): green where depth is 0.5, red where it is 1, the clear
+    // colour where the stencil is not 1 or the depth is below 0.25.
+    ComPtr<ID3D12Resource> depth;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    auto depthDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_D24_UNORM_S8_UINT, kWidth, kHeight, 1, 1);
+    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+    const CD3DX12_CLEAR_VALUE clearValue(DXGI_FORMAT_D24_UNORM_S8_UINT, 1.0f, 0);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
+                                                             D3D12_RESOURCE_STATE_DEPTH_WRITE, &clearValue,
+                                                             IID_PPV_ARGS(&depth)));
+    const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+    device->CreateDepthStencilView(depth.Get(), nullptr, dsv);
+    const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                        DXGI_FORMAT_D24_UNORM_S8_UINT, false, true});
+    const float greenColour[4] = {0, 1, 0, 1};
+    const float redColour[4] = {1, 0, 0, 1};
+    const auto green = UploadBuffer(greenColour, sizeof greenColour);
+    const auto red = UploadBuffer(redColour, sizeof redColour);
+    const auto nearQuad = Quad(-1, 1, 1, -1, 0.25f);
+    const auto farQuad = Quad(-1, 1, 1, -1, 0.75f);
+
+    enum class Area { Whole, Left, Right, Beyond };
+    struct DepthClear {
+        D3D12_CLEAR_FLAGS flags;
+        float depth;
+        UINT8 stencil;
+        Area area;
+    };
+    struct Case {
+        const char* name;
+        std::vector<DepthClear> clears;
+        uint32_t left, right;
+    };
+    constexpr auto kDepth = D3D12_CLEAR_FLAG_DEPTH;
+    constexpr auto kStencil = D3D12_CLEAR_FLAG_STENCIL;
+    constexpr auto kBoth = D3D12_CLEAR_FLAG_DEPTH | D3D12_CLEAR_FLAG_STENCIL;
+    constexpr uint32_t kGreen = 0x00FF00FFu, kRed = 0xFF0000FFu, kBlack = 0x000000FFu;
+    const Case cases[] = {
+        {"depth alone over the whole view keeps the stencil",
+         {{kBoth, 1.0f, 0, Area::Whole}, {kStencil, 0.0f, 1, Area::Left}, {kDepth, 0.5f, 0, Area::Whole}},
+         kGreen, kBlack},
+        {"stencil alone over the whole view keeps the depth",
+         {{kBoth, 0.5f, 0, Area::Whole}, {kStencil, 1.0f, 1, Area::Whole}, {kStencil, 0.0f, 0, Area::Right}},
+         kGreen, kBlack},
+        {"depth alone by rectangle keeps the stencil",
+         {{kBoth, 1.0f, 1, Area::Whole}, {kDepth, 0.5f, 0, Area::Left}},
+         kGreen, kRed},
+        {"both over the whole view, as a rectangle beyond it",
+         {{kBoth, 0.0f, 0, Area::Left}, {kBoth, 1.0f, 1, Area::Right}, {kBoth, 0.5f, 1, Area::Beyond}},
+         kGreen, kGreen},
+    };
+    const D3D12_RECT left{0, 0, kWidth / 2, kHeight};
+    const D3D12_RECT right{kWidth / 2, 0, kWidth, kHeight};
+    const D3D12_RECT beyond{-8, -8, 1000, 1000};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const float black[4] = {0, 0, 0, 1};
+        BeginFrame(black, &dsv);
+        for (const DepthClear& clear : c.clears) {
+            const D3D12_RECT* rect = clear.area == Area::Left    ? &left
+                                     : clear.area == Area::Right ? &right
+                                     : clear.area == Area::Beyond ? &beyond
+                                                                  : nullptr;
+            list->ClearDepthStencilView(dsv, clear.flags, clear.depth, clear.stencil, rect != nullptr ? 1 : 0, rect);
+        }
+        list->SetPipelineState(pipeline.Get());
+        list->SetGraphicsRootSignature(colourSignature.Get());
+        list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+        list->OMSetStencilRef(1);
+        list->SetGraphicsRootConstantBufferView(1, green->GetGPUVirtualAddress());
+        DrawQuad(nearQuad.Get());
+        list->SetGraphicsRootConstantBufferView(1, red->GetGPUVirtualAddress());
+        DrawQuad(farQuad.Get());
+        const platform::testing::Pixels pixels = EndFrame();
+        EXPECT_EQ(pixels.At(16, 24), c.left) << std::hex << pixels.At(16, 24);
+        EXPECT_EQ(pixels.At(48, 24), c.right) << std::hex << pixels.At(48, 24);
+    }
+}
+
 TEST_F(DrawTest, DepthOnlyPassIntoTypelessDepthIsSampledAsFloatAndFloatTargetsAreSampled)
 {
     // The shadow map's arrangement: R32_TYPELESS, a D32_FLOAT view to write, an R32_FLOAT view to read.
@@ -532,6 +624,87 @@ TEST_F(DrawTest, RootCbvAddressesMovingWithinOneBufferReachEachDraw)
     EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
     EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
     EXPECT_EQ(pixels.At(56, 24), 0x0000FFFFu);
+}
+
+TEST_F(DrawTest, ARootCbvBoundForOnePipelineReachesAsFarAsTheNextPipelineReads)
+{
+    // Two pixel shaders on one root signature read the same register: the first 16 bytes, the
+    // second a float4 at byte 240. The view is set once, before the first draw.
+    const auto farShader = Compile(R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+cbuffer Colour : register(b0) { float4 near; float4 between[14]; float4 far; };
+float4 main(VSOut i) : SV_Target { return far; }
+)", "ps_5_0");
+    ASSERT_TRUE(farShader);
+    const auto nearPipeline = MakePipeline({colourSignature.Get(), colourShader.Get()});
+    const auto farPipeline = MakePipeline({colourSignature.Get(), farShader.Get()});
+    float constants[64] = {};
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    std::memcpy(constants, red, sizeof red);
+    std::memcpy(constants + 60, green, sizeof green);
+    const auto buffer = UploadBuffer(constants, sizeof constants);
+    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
+                                              Quad(0.34f, 1, 1, -1, 0.5f)};
+    const float black[4] = {0, 0, 0, 1};
+    BeginFrame(black);
+    list->SetPipelineState(nearPipeline.Get());
+    list->SetGraphicsRootSignature(colourSignature.Get());
+    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+    list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress());
+    DrawQuad(strips[0].Get());
+    list->SetPipelineState(farPipeline.Get());
+    DrawQuad(strips[1].Get());
+    list->SetPipelineState(nearPipeline.Get());
+    DrawQuad(strips[2].Get());
+    const platform::testing::Pixels pixels = EndFrame();
+    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
+    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
+    EXPECT_EQ(pixels.At(56, 24), 0xFF0000FFu);
+}
+
+TEST_F(DrawTest, ARootCbvNearItsBuffersEndIsBoundOnlyWithTheBytesLeft)
+{
+    // The shader declares 256 bytes and reads the float4 at byte 48; the buffer is 320 bytes, and
+    // the second view starts 64 bytes before its end: bound any longer, it would run past it.
+    const auto shader = Compile(R"(
+struct VSOut { float4 pos : SV_Position; float2 uv : TEXCOORD0; };
+cbuffer Colour : register(b0) { float4 before[3]; float4 colour; float4 after[12]; };
+float4 main(VSOut i) : SV_Target { return colour; }
+)", "ps_5_0");
+    ASSERT_TRUE(shader);
+    const auto pipeline = MakePipeline({colourSignature.Get(), shader.Get()});
+    float constants[80] = {};
+    const float red[4] = {1, 0, 0, 1};
+    const float green[4] = {0, 1, 0, 1};
+    std::memcpy(constants + 12, red, sizeof red);          // byte 48
+    std::memcpy(constants + 64 + 12, green, sizeof green);  // byte 304, the last 16
+    ComPtr<ID3D12Resource> buffer;
+    const CD3DX12_HEAP_PROPERTIES uploadHeap(D3D12_HEAP_TYPE_UPLOAD);
+    const auto bufferDesc = CD3DX12_RESOURCE_DESC::Buffer(sizeof constants);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&uploadHeap, D3D12_HEAP_FLAG_NONE, &bufferDesc,
+                                                             D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
+                                                             IID_PPV_ARGS(&buffer)));
+    void* mapped = nullptr;
+    ASSERT_HRESULT_SUCCEEDED(buffer->Map(0, nullptr, &mapped));
+    std::memcpy(mapped, constants, sizeof constants);
+    buffer->Unmap(0, nullptr);
+    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
+                                              Quad(0.34f, 1, 1, -1, 0.5f)};
+    const float black[4] = {0, 0, 0, 1};
+    BeginFrame(black);
+    list->SetPipelineState(pipeline.Get());
+    list->SetGraphicsRootSignature(colourSignature.Get());
+    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+    for (int i = 0; i < 3; ++i) {
+        // From the start, then near the end, then from the start again.
+        list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress() + (i == 1 ? 256 : 0));
+        DrawQuad(strips[i].Get());
+    }
+    const platform::testing::Pixels pixels = EndFrame();
+    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
+    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
+    EXPECT_EQ(pixels.At(56, 24), 0xFF0000FFu);
 }
 
 TEST_F(DrawTest, TextureFormatsOfTheImageLoadersSampleWithTheirChannelsInPlace)
