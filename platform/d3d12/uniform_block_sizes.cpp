@@ -5,29 +5,13 @@
 #include <optional>
 #include <vector>
 
-namespace platform::d3d12 {
-namespace {
+#include "d3d12/spirv_words.h"
 
-// The SPIR-V numbers read here, from the SPIR-V specification.
-constexpr uint32_t kMagic = 0x07230203;
-constexpr uint32_t kOpTypeBool = 20;
-constexpr uint32_t kOpTypeInt = 21;
-constexpr uint32_t kOpTypeFloat = 22;
-constexpr uint32_t kOpTypeVector = 23;
-constexpr uint32_t kOpTypeMatrix = 24;
-constexpr uint32_t kOpTypeArray = 28;
-constexpr uint32_t kOpTypeStruct = 30;
-constexpr uint32_t kOpTypePointer = 32;
-constexpr uint32_t kOpConstant = 43;
-constexpr uint32_t kOpVariable = 59;
-constexpr uint32_t kOpDecorate = 71;
-constexpr uint32_t kOpMemberDecorate = 72;
-constexpr uint32_t kStorageClassUniform = 2;
-constexpr uint32_t kDecorationRowMajor = 4;
-constexpr uint32_t kDecorationArrayStride = 6;
-constexpr uint32_t kDecorationMatrixStride = 7;
-constexpr uint32_t kDecorationBinding = 33;
-constexpr uint32_t kDecorationOffset = 35;
+namespace platform::d3d12 {
+
+using namespace spirv;
+
+namespace {
 
 struct Type {
     uint32_t opcode = 0;
@@ -45,13 +29,8 @@ public:
     // False when the words are not a SPIR-V module this reader can walk.
     bool Read(const std::vector<uint32_t>& words)
     {
-        if (words.size() < 5 || words[0] != kMagic) return false;
-        for (size_t at = 5; at < words.size();) {
-            const uint32_t count = words[at] >> 16;
-            const uint32_t opcode = words[at] & 0xffff;
-            if (count == 0 || at + count > words.size()) return false;
-            const uint32_t* operands = &words[at + 1];
-            const uint32_t operandCount = count - 1;
+        if (words.size() < kHeaderWords || words[0] != kMagic) return false;
+        return ForEachInstruction(words, [this](uint32_t opcode, const uint32_t* operands, uint32_t operandCount) {
             switch (opcode) {
             case kOpTypeBool: case kOpTypeInt: case kOpTypeFloat: case kOpTypeVector: case kOpTypeMatrix:
             case kOpTypeArray: case kOpTypeStruct:
@@ -81,9 +60,7 @@ public:
             default:
                 break;
             }
-            at += count;
-        }
-        return true;
+        });
     }
 
     void AddBlocks(std::map<uint32_t, uint32_t>& sizes) const

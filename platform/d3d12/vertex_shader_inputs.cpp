@@ -9,24 +9,13 @@
 
 #include <strings.h>
 
-namespace platform::d3d12 {
-namespace {
+#include "d3d12/spirv_words.h"
 
-// The few SPIR-V numbers read here, from the SPIR-V specification.
-constexpr uint32_t kMagic = 0x07230203;
-constexpr uint32_t kOpTypeMatrix = 24;
-constexpr uint32_t kOpTypeArray = 28;
-constexpr uint32_t kOpTypePointer = 32;
-constexpr uint32_t kOpConstant = 43;
-constexpr uint32_t kOpEntryPoint = 15;
-constexpr uint32_t kOpVariable = 59;
-constexpr uint32_t kOpDecorate = 71;
-constexpr uint32_t kOpDecorateString = 5632;
-constexpr uint32_t kExecutionModelVertex = 0;
-constexpr uint32_t kStorageClassInput = 1;
-constexpr uint32_t kDecorationBuiltIn = 11;
-constexpr uint32_t kDecorationLocation = 30;
-constexpr uint32_t kDecorationUserSemantic = 5635;
+namespace platform::d3d12 {
+
+using namespace spirv;
+
+namespace {
 
 HRESULT Refuse(const std::string& why)
 {
@@ -74,13 +63,8 @@ HRESULT ReadVertexShaderInputs(const void* spirv, SIZE_T size, std::vector<Verte
     std::map<uint32_t, Variable> variables;
     std::map<uint32_t, Composite> composites;
 
-    for (size_t at = 5; at < words.size();) {
-        const uint32_t count = words[at] >> 16;
-        const uint32_t opcode = words[at] & 0xffff;
-        if (count == 0 || at + count > words.size()) return Refuse("the shader ends inside an instruction");
-        const uint32_t* operands = &words[at + 1];
-        const uint32_t* end = &words[at + count];
-        const uint32_t operandCount = count - 1;
+    const bool whole = ForEachInstruction(words, [&](uint32_t opcode, const uint32_t* operands, uint32_t operandCount) {
+        const uint32_t* end = operands + operandCount;
         switch (opcode) {
         case kOpEntryPoint:
             if (operandCount >= 3 && operands[0] == kExecutionModelVertex &&
@@ -117,8 +101,8 @@ HRESULT ReadVertexShaderInputs(const void* spirv, SIZE_T size, std::vector<Verte
         default:
             break;
         }
-        at += count;
-    }
+    });
+    if (!whole) return Refuse("the shader ends inside an instruction");
     if (!haveEntry) return Refuse("the shader has no vertex entry point \"main\"");
 
     // Locations a type takes: one per vector or scalar, one per matrix column or array element.

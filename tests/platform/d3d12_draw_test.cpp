@@ -155,6 +155,20 @@ protected:
         return state;
     }
 
+    // A D24S8 target of the frame's size in DEPTH_WRITE, cleared to depth 1 and stencil 0 when made.
+    ComPtr<ID3D12Resource> DepthStencil(UINT16 mipLevels)
+    {
+        ComPtr<ID3D12Resource> depth;
+        const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+        auto desc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_D24_UNORM_S8_UINT, kWidth, kHeight, 1, mipLevels);
+        desc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
+        const CD3DX12_CLEAR_VALUE clearValue(DXGI_FORMAT_D24_UNORM_S8_UINT, 1.0f, 0);
+        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &desc,
+                                                                 D3D12_RESOURCE_STATE_DEPTH_WRITE, &clearValue,
+                                                                 IID_PPV_ARGS(&depth)));
+        return depth;
+    }
+
     // A quad over [left, right] x [bottom, top] of clip space at depth z, clockwise on screen, with
     // uv (0,0) at the top left.
     ComPtr<ID3D12Resource> Quad(float left, float top, float right, float bottom, float z)
@@ -351,14 +365,8 @@ TEST_F(DrawTest, RootConstantsTintAndAlphaBlendingMixesWithTheTarget)
 TEST_F(DrawTest, NearerQuadWinsWhateverTheOrderAndDepthClearsHonourRectangles)
 {
     // The main depth buffer: D24S8 with MipLevels 0 (a full chain), cleared through a rectangle.
-    ComPtr<ID3D12Resource> depth;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    auto depthDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_D24_UNORM_S8_UINT, kWidth, kHeight, 1, 0);
-    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
-    const CD3DX12_CLEAR_VALUE clearValue(DXGI_FORMAT_D24_UNORM_S8_UINT, 1.0f, 0);
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
-                                                             D3D12_RESOURCE_STATE_DEPTH_WRITE, &clearValue,
-                                                             IID_PPV_ARGS(&depth)));
+    const ComPtr<ID3D12Resource> depth = DepthStencil(0);
+    ASSERT_TRUE(depth);
     EXPECT_EQ(depth->GetDesc().MipLevels, 7);  // 64 x 48
     D3D12_DEPTH_STENCIL_VIEW_DESC dsvDesc{};
     dsvDesc.Format = DXGI_FORMAT_D24_UNORM_S8_UINT;
@@ -403,14 +411,8 @@ TEST_F(DrawTest, ClearingDepthOrStencilAloneKeepsTheOtherWhetherOrNotTheClearCov
     // quad at z = 0.25 and a red one at z = 0.75 are drawn where the stencil is 1 and the depth
     // test passes (depth is not written): green where depth is 0.5, red where it is 1, the clear
     // colour where the stencil is not 1 or the depth is below 0.25.
-    ComPtr<ID3D12Resource> depth;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    auto depthDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_D24_UNORM_S8_UINT, kWidth, kHeight, 1, 1);
-    depthDesc.Flags = D3D12_RESOURCE_FLAG_ALLOW_DEPTH_STENCIL;
-    const CD3DX12_CLEAR_VALUE clearValue(DXGI_FORMAT_D24_UNORM_S8_UINT, 1.0f, 0);
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &depthDesc,
-                                                             D3D12_RESOURCE_STATE_DEPTH_WRITE, &clearValue,
-                                                             IID_PPV_ARGS(&depth)));
+    const ComPtr<ID3D12Resource> depth = DepthStencil(1);
+    ASSERT_TRUE(depth);
     const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
     device->CreateDepthStencilView(depth.Get(), nullptr, dsv);
     const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
