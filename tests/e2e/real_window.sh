@@ -1,20 +1,22 @@
 #!/usr/bin/env bash
 # The real larkdash executable in a virtual X display, played with real key events and clicks
-# (xdotool) and checked by screenshots of the whole screen (ImageMagick): the title with its banner
-# over the dimmed background; Space into play; a run left to time out, whose game-over screen also
-# tells how fast frames really come (2043 of them from the play screen's first frame); a click back
-# into play; a run cleared by walking into five hearts along the key schedule, timed by that frame
-# rate; the result screen with its banner; and Alt+F4 ending the program with 0 and the debug
-# interface's layout written.
+# and checked by screenshots of the whole screen (ImageMagick): the title with its banner over the
+# dimmed background; Space into play; a run left to time out and its game-over screen; a click back
+# into play; a run cleared by walking into five hearts along the key schedule; the result screen
+# with its banner; and Alt+F4 ending the program with 0 and the debug interface's layout written.
+#
+# The runs are followed by the play screen's clock (play_by_clock.py beside this script), which
+# names the frame on screen: the schedule's keys go down and up by the frames the game really
+# counts, however fast or unevenly this machine draws them.
 #
 #   real_window.sh <larkdash executable> <Resources directory> <key schedule>
 #
 # Exits 77 (skipped) when a tool it needs is missing, or, after the title and play checks and the
-# close, when this machine's frames come too slowly or unevenly to pace the key schedule.
+# close, when this machine draws frames so slowly that the two runs could not end in time.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
-  for tool in xvfb-run xdotool import convert compare; do
+  for tool in xvfb-run xdotool import convert compare python3; do
     if ! command -v "$tool" >/dev/null; then
       echo "SKIPPED: $tool is not installed"
       exit 77
@@ -26,6 +28,7 @@ shift
 game=$(realpath "$1")
 resources=$(realpath "$2")
 schedule=$(realpath "$3")
+player="$(dirname "$(realpath "$0")")/play_by_clock.py"
 
 work=$(mktemp -d)
 pid=
@@ -37,6 +40,15 @@ trap finish EXIT
 cd "$work"
 ln -s "$resources" Resources
 export SDL_AUDIODRIVER=dummy
+# The debug interface's window in the top-right corner, where no screen has text: in its first
+# place it covers the play screen's clock. The program reads this layout at start and writes
+# its own on exit.
+cat >imgui.ini <<'EOF'
+[Window][Window]
+Pos=820,20
+Size=116,54
+Collapsed=0
+EOF
 
 fail() {
   echo "FAILED: $*"
@@ -134,36 +146,49 @@ close_window() {
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || { cat game.log; fail "exit code $status after Alt+F4"; }
-  [ -f imgui.ini ] || fail "no imgui.ini written"
+  # Written by the program: with its default window's section, which the file laid here lacked,
+  # and the debug window where the layout it read put it.
+  grep -qx '\[Window\]\[Debug##Default\]' imgui.ini || fail "no imgui.ini written: $(cat imgui.ini)"
+  grep -A1 -x '\[Window\]\[Window\]' imgui.ini | grep -qx 'Pos=820,20' ||
+    fail "imgui.ini lost the debug window's place: $(cat imgui.ini)"
   echo "closed with 0, imgui.ini written"
 }
-# The rest depends on this machine's frame timing: report it skipped, after closing as a user would.
+# On a machine too slow for the runs to end in time the rest is reported skipped, after closing as
+# a user would.
 skip_rest() {
   echo "SKIPPED the rest: $*"
   close_window
   exit 77
 }
 
-now() { date +%s.%N; }
+# The frames of the second run: the countdown, the idle frames the headless key-schedule test
+# also stands before the first key, and the legs.
+idle=30
+total=0
+while read -r key frames; do
+  case "$key" in '' | '#'*) continue ;; esac
+  total=$((total + frames))
+done <"$schedule"
+clear_frames=$((241 + idle + total))
 
 xdotool windowfocus --sync "$window"
 xdotool keydown space sleep 0.1 keyup space
 wait_corner 10 not || fail "the title stays after Space"
-started=$(now)
 is_play || fail "no play screen after Space ($(menu_share)% menu background)"
 [ "$(band_differences title-banner)" -ge "$limit" ] || fail "the play screen shows the title banner"
 echo "play: no menu background, no banner"
 
-# Nothing pressed: the countdown and the clock run out, 2043 frames after the play screen's first.
-# No screenshots until nearly then, so that the frames come as they will while the keys play.
-sleep 32
-# A machine whose play frames come too slowly for a run to end in time cannot play the schedule
-# either: the title and play checks stand, the rest is reported skipped.
-wait_corner 20 is || skip_rest "no game over within 52 s of play, so frames come far slower than 60 a second"
-rate=$(awk -v a="$started" -v b="$(now)" 'BEGIN { printf "%.3f", 2043 / (b - a) }')
-is_game_over || fail "no game-over screen after the time ran out"
-echo "game over: background $menu, banner in place; $rate frames a second"
-awk -v r="$rate" 'BEGIN { exit !(r > 30 && r < 61) }' || skip_rest "frames come at $rate a second, too far from 60 to pace the key schedule"
+# Nothing pressed: the countdown and the clock run out. The second run must end too before the
+# test's time is up (300 s, less what the checks around need).
+status=0
+python3 "$player" run-out "$left" "$top" $((250 - SECONDS)) "$clear_frames" || status=$?
+case "$status" in
+  0) ;;
+  3) skip_rest "this machine draws frames too slowly for both runs" ;;
+  *) fail "the play screen's clock could not be followed to its end" ;;
+esac
+wait_for 10 is_game_over || fail "no game-over screen after the time ran out"
+echo "game over: background $menu, banner in place"
 
 # Down and up in different frames, as a finger clicks.
 xdotool mousemove --window "$window" 480 420 mousedown 1 sleep 0.1 mouseup 1
@@ -171,25 +196,9 @@ wait_corner 10 not || fail "the game-over screen stays after a click"
 is_play || fail "no play screen after a click on game over"
 echo "play again after a click"
 
-# The countdown (241 frames) and half a second more, then the schedule: each key held for its
-# frames at the measured rate, all in one xdotool so that nothing else delays the events.
-sleep "$(awk -v r="$rate" 'BEGIN { printf "%.3f", 241 / r + 0.5 }')"
-moves=()
-total=0
-while read -r key frames; do
-  case "$key" in '' | '#'*) continue ;; esac
-  moves+=(keydown "$key" sleep "$(awk -v f="$frames" -v r="$rate" 'BEGIN { printf "%.4f", f / r }')" keyup "$key")
-  total=$((total + frames))
-done <"$schedule"
-xdotool "${moves[@]}"
-# The schedule is played open loop: when the frames it is paced by come unevenly, the player
-# drifts off the route. That is this machine's timing, not the game's behaviour (the headless
-# scenarios play the same route frame-exact), so it is reported as a skip, not a failure.
-if ! wait_for 5 is_result; then
-  cp shot.png "${TMPDIR:-/tmp}/larkdash-real-window-off-route.png"
-  skip_rest "no result screen after the $total frames of keys: frames came too unevenly for the" \
-    "open-loop schedule (last screenshot: ${TMPDIR:-/tmp}/larkdash-real-window-off-route.png)"
-fi
+# The schedule, each key sent by the frame the clock shows.
+python3 "$player" play "$left" "$top" "$schedule" "$idle" || fail "the key schedule could not be played by the clock"
+wait_for 10 is_result || fail "no result screen after the $total frames of keys"
 echo "result: background $menu, banner in place"
 
 close_window
