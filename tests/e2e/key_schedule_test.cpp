@@ -1,8 +1,9 @@
 // The key schedule that the test of the real executable plays with real key events (one key held
 // for a number of frames per line of tests/e2e/clear_run.keys), checked here on the headless game:
-// played frame-exact from the end of the countdown it collects five hearts and reaches the result,
-// and it still does when the real run's frames are a little slower or faster than 60 a second
-// and every key event comes a frame or two early or late.
+// played frame-exact from the end of the countdown, as the real run plays it by the game's clock
+// read off the screen, it collects five hearts and reaches the result; and it still does with
+// every leg a little longer or shorter, as when a stalled machine lets a key event come a frame
+// or two early or late.
 //
 // With LARKDASH_WRITE_KEYS=<file> set, the schedule is made afresh instead and written there: the
 // hearts on the route the whole-game test plans, each reached by a leg along z to its row, then a
@@ -43,7 +44,7 @@ constexpr size_t kRoute[] = {0, 3, 2, 5, 6};
 // How far an x leg goes past its heart: a leg cut short still passes through the heart.
 constexpr float kOvershoot = 1.0f;
 // Frames of standing still between the end of the countdown and the first leg: the real run
-// starts its keys a little after the countdown is surely over.
+// sends its first key as the clock shows this frame.
 constexpr int kIdleFrames = 30;
 
 std::string KeysFile()
@@ -152,8 +153,8 @@ TEST_F(KeyScheduleTest, ClearsARunFrameExactAndWithEveryLegAFewFramesOff)
     const std::vector<Leg> legs = ReadLegs(KeysFile());
     ASSERT_FALSE(legs.empty()) << KeysFile();
 
-    // The real run's frame rate off by up to 2 per cent either way, and each key event up to two
-    // frames early or late.
+    // Every leg up to 2 per cent longer or shorter, and each up to two frames off: the route's
+    // margin for key events that come late.
     auto scaled = [&](double factor) {
         std::vector<int> offset;
         for (const Leg& leg : legs) offset.push_back(static_cast<int>(std::lround(leg.frames * (1.0 + factor))) - leg.frames);

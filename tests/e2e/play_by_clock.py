@@ -16,6 +16,8 @@ frames come at 20 or 60 a second and however unevenly.
         Waits for the countdown to end, stands <idle frames> more, then holds each key of the
         schedule ("key frames" a line) for its frames, one after the other. Exits 0 when the
         schedule has been played or the run has ended on the way (the clock gone).
+    play_by_clock.py result <left> <top>
+        Tells the frame in which the run shown on the result screen was cleared.
 
 <left> <top>: the game window's client area on the root window. Python 3 standard library only:
 the X11 protocol over the display's Unix socket, GetImage for the screen and XTEST's fake input
@@ -186,10 +188,13 @@ def _padded(data):
     return data + b"\0" * (_padded_length(len(data)) - len(data))
 
 
-# The time line of the play screen: "Time %.3f" from the screen's left edge, 24 x 24 pixels a
-# character, the first cell centred 450 pixels left of and 180 above the middle of 960 x 540.
-LINE_LEFT, LINE_TOP, CELL = 480 - 450 - 12, 270 - 180 - 12, 24
-FIRST_CELL, CELLS = 5, 6  # the digits after "Time " take cells 5 to 10; the point has no glyph
+# Times are drawn 24 x 24 pixels a character, each text's first cell centred at a point given
+# from the middle of the 960 x 540 image, y up. The play screen's "Time %.3f" starts 450 left of
+# and 180 above it, its digits in cells 5 to 10 (the point has no glyph); the result screen's
+# "Time [%.3f]", the time left when the run was cleared, 150 left and 80 below, in cells 6 to 11.
+CELL, CELLS = 24, 6
+PLAY_TIME = (480 - 450 - CELL // 2 + CELL * 5, 270 - 180 - CELL // 2)
+RESULT_TIME = (480 - 150 - CELL // 2 + CELL * 6, 270 + 80 - CELL // 2)
 GAME_STEP = struct.unpack("<f", struct.pack("<f", 0.01666))[0]  # the float the clock loses a frame
 TIME_LIMIT = 30.0
 
@@ -221,12 +226,12 @@ COUNTDOWN = -1  # "Time:30" stands while the countdown runs
 
 
 class Clock:
-    """Reads the frame number off the play screen's clock: 0 as the countdown ends, one more each
-    frame; COUNTDOWN before; None when no clock shows."""
+    """Reads the frame number off a time the screen shows (where: PLAY_TIME or RESULT_TIME): 0 as
+    the countdown ends, one more each frame; COUNTDOWN before; None when no time shows."""
 
-    def __init__(self, display, left, top):
+    def __init__(self, display, left, top, where=PLAY_TIME):
         self.display = display
-        self.left, self.top = left, top
+        self.left, self.top = left + where[0], top + where[1]
         self.columns, self.rows = _dot_offsets()
         self.digits = {c: tuple(font.GLYPHS[c][y][x] for y in range(font.HEIGHT) for x in range(font.WIDTH))
                        for c in "0123456789"}
@@ -234,12 +239,13 @@ class Clock:
         self.last_frame = max(self.frames.values())  # the next one runs the time out
 
     def _cell(self, image, cell):
-        """The digit a cell shows, or None: the lit font pixels must match one digit's closely."""
+        """The digit a cell shows, or None: its lit font pixels must match one digit's but for two
+        at most (any two digits differ in six or more; a blank cell, in ten or more)."""
         x0 = CELL * cell
         # Lit: the glyphs' near-white fill, never their dark outline.
         lit = tuple(r >= 180 and g >= 180 and b >= 200
                     for (r, g, b) in (image.rgb(x0 + x, y) for y in self.rows for x in self.columns))
-        best, distance = None, 4
+        best, distance = None, 3
         for digit, dots in self.digits.items():
             d = sum(a != b for a, b in zip(dots, lit))
             if d < distance:
@@ -247,8 +253,7 @@ class Clock:
         return best
 
     def read(self):
-        image = self.display.image(self.left + LINE_LEFT + CELL * FIRST_CELL, self.top + LINE_TOP,
-                                   CELL * CELLS, CELL)
+        image = self.display.image(self.left, self.top, CELL * CELLS, CELL)
         cells = [self._cell(image, k) for k in range(CELLS)]
         # 10 and more: two digits, the point, three; below: one, the point, three, nothing.
         if None not in cells[:2] and cells[2] is None and None not in cells[3:]:
@@ -281,8 +286,10 @@ class Watch:
                 self.gone_since = now
             return None
         self.gone_since = None
-        # The clock only runs forward; a reading behind the last one is a misreading.
-        if self.frame is not None and frame < self.frame:
+        # The clock only runs forward, and no faster than 240 frames a second: any other reading
+        # is a misreading.
+        fastest = 2 + 240 * (now - self.last_change)
+        if self.frame is not None and not self.frame <= frame <= self.frame + fastest:
             return self.frame
         if frame != self.frame:
             if self.frame is not None and self.frame >= 0:
@@ -324,13 +331,13 @@ def run_out(clock, seconds, frames_after):
             to_come = clock.last_frame + 1 - watch.frame + frames_after
             needed = time.monotonic() - start + to_come / rate
             if needed > seconds:
-                print(f"frames come at {rate:.1f} a second: this run and the next would take "
-                      f"{needed:.0f} s more, over {seconds:.0f} s")
+                print(f"frames come at {rate:.1f} a second: this run and the next would end "
+                      f"{needed:.0f} s after this run's start, over the {seconds:.0f} s left")
                 return 3
         time.sleep(0.2)
         watch.poll()
     rate = watch.rate()
-    print(f"the clock ran out after frame {watch.frame}" + (f", {rate:.1f} frames a second" if rate else ""))
+    print(f"the run's clock has gone after frame {watch.frame}; {rate or 0:.1f} frames a second")
     return 0
 
 
@@ -411,11 +418,19 @@ def play(display, clock, legs, idle):
 
 
 def main(argv):
-    if len(argv) != 6 or argv[1] not in ("run-out", "play"):
+    arguments = {"run-out": 6, "play": 6, "result": 4}
+    if len(argv) < 2 or arguments.get(argv[1]) != len(argv):
         print(__doc__, file=sys.stderr)
         return 2
     try:
         display = Display()
+        if argv[1] == "result":
+            frame = Clock(display, int(argv[2]), int(argv[3]), RESULT_TIME).read()
+            if frame is None or frame < 0:
+                print("the result screen shows no time left")
+                return 1
+            print(f"cleared in frame {frame} after the countdown")
+            return 0
         clock = Clock(display, int(argv[2]), int(argv[3]))
         if argv[1] == "run-out":
             return run_out(clock, float(argv[4]), int(argv[5]))

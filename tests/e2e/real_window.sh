@@ -200,5 +200,6 @@ echo "play again after a click"
 python3 "$player" play "$left" "$top" "$schedule" "$idle" || fail "the key schedule could not be played by the clock"
 wait_for 10 is_result || fail "no result screen after the $total frames of keys"
 echo "result: background $menu, banner in place"
+python3 "$player" result "$left" "$top" || fail "no time left on the result screen"
 
 close_window
