@@ -324,7 +324,10 @@ def run_out(clock, seconds, frames_after):
     watch = Watch(clock)
     while not (watch.gone(1.0) and watch.frame is not None):
         if watch.stalled():
-            print(f"the clock stood still at {watch.frame} (None: never shown)")
+            if watch.frame == COUNTDOWN:
+                print("the countdown's 241 frames took over a minute: frames come far too slowly")
+                return 3
+            print(_stood_still(watch))
             return 1
         rate = watch.rate()
         if rate is not None and time.monotonic() - watch.first[0] >= 5.0:
@@ -339,6 +342,17 @@ def run_out(clock, seconds, frames_after):
     rate = watch.rate()
     print(f"the run's clock has gone after frame {watch.frame}; {rate or 0:.1f} frames a second")
     return 0
+
+
+def _stood_still(watch):
+    if watch.frame is None:
+        clock = watch.clock
+        return (f"no time could be read where the play screen shows it ({CELLS} cells of {CELL} x "
+                f"{CELL} pixels from {clock.left},{clock.top} on the screen): has the text moved or its "
+                "font changed?")
+    if watch.frame == COUNTDOWN:
+        return "the countdown did not end within a minute"
+    return f"the clock stood still at frame {watch.frame}"
 
 
 def read_legs(path):
@@ -360,7 +374,7 @@ def play(display, clock, legs, idle):
     while (watch.poll() is None or watch.frame < 0) and time.monotonic() < countdown_end:
         time.sleep(0.01)
     if watch.frame is None or watch.frame < 0:
-        print("the countdown did not end within 60 s")
+        print(_stood_still(watch))
         return 1
 
     # One event per leg's start, each letting go of the previous leg's key, and one at the end.
@@ -390,7 +404,7 @@ def play(display, clock, legs, idle):
                 if frame >= target:
                     break
                 if watch.stalled():
-                    print(f"the clock stood still at frame {frame}")
+                    print(_stood_still(watch))
                     return 1
                 # Far off, look a few times a frame (frames may come faster or slower any time);
                 # the last two frames, every millisecond.
