@@ -5,6 +5,7 @@
 
 #include "support/d3d12_test.h"
 
+#include <array>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,26 @@ protected:
                                                                  D3D12_RESOURCE_STATE_DEPTH_WRITE, &clearValue,
                                                                  IID_PPV_ARGS(&depth)));
         return depth;
+    }
+
+    // Three strips, left to right, each drawn with its pipeline and, where one is given (not 0), a
+    // new address for the colour buffer (root parameter 1); the pixel in the middle of each.
+    std::array<uint32_t, 3> DrawStrips(const std::array<ID3D12PipelineState*, 3>& pipelines,
+                                       const std::array<D3D12_GPU_VIRTUAL_ADDRESS, 3>& colours)
+    {
+        const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
+                                                  Quad(0.34f, 1, 1, -1, 0.5f)};
+        const float black[4] = {0, 0, 0, 1};
+        BeginFrame(black);
+        list->SetGraphicsRootSignature(colourSignature.Get());
+        list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+        for (int i = 0; i < 3; ++i) {
+            list->SetPipelineState(pipelines[i]);
+            if (colours[i] != 0) list->SetGraphicsRootConstantBufferView(1, colours[i]);
+            DrawQuad(strips[i].Get());
+        }
+        const platform::testing::Pixels pixels = EndFrame();
+        return {pixels.At(8, 24), pixels.At(32, 24), pixels.At(56, 24)};
     }
 
     // A quad over [left, right] x [bottom, top] of clip space at depth z, clockwise on screen, with
@@ -611,21 +632,10 @@ TEST_F(DrawTest, RootCbvAddressesMovingWithinOneBufferReachEachDraw)
     const auto buffer = UploadBuffer(slots, sizeof slots);
     ASSERT_EQ(buffer->GetDesc().Width, 768u);
     const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get()});
-    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
-                                              Quad(0.34f, 1, 1, -1, 0.5f)};
-    const float black[4] = {0, 0, 0, 1};
-    BeginFrame(black);
-    list->SetPipelineState(pipeline.Get());
-    list->SetGraphicsRootSignature(colourSignature.Get());
-    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
-    for (int i = 0; i < 3; ++i) {
-        list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress() + 256 * i);
-        DrawQuad(strips[i].Get());
-    }
-    const platform::testing::Pixels pixels = EndFrame();
-    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
-    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
-    EXPECT_EQ(pixels.At(56, 24), 0x0000FFFFu);
+    const D3D12_GPU_VIRTUAL_ADDRESS at = buffer->GetGPUVirtualAddress();
+    const std::array<uint32_t, 3> pixels = DrawStrips({pipeline.Get(), pipeline.Get(), pipeline.Get()},
+                                                      {at, at + 256, at + 512});
+    EXPECT_EQ(pixels, (std::array<uint32_t, 3>{0xFF0000FFu, 0x00FF00FFu, 0x0000FFFFu}));
 }
 
 TEST_F(DrawTest, ARootCbvBoundForOnePipelineReachesAsFarAsTheNextPipelineReads)
@@ -646,23 +656,10 @@ float4 main(VSOut i) : SV_Target { return far; }
     std::memcpy(constants, red, sizeof red);
     std::memcpy(constants + 60, green, sizeof green);
     const auto buffer = UploadBuffer(constants, sizeof constants);
-    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
-                                              Quad(0.34f, 1, 1, -1, 0.5f)};
-    const float black[4] = {0, 0, 0, 1};
-    BeginFrame(black);
-    list->SetPipelineState(nearPipeline.Get());
-    list->SetGraphicsRootSignature(colourSignature.Get());
-    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
-    list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress());
-    DrawQuad(strips[0].Get());
-    list->SetPipelineState(farPipeline.Get());
-    DrawQuad(strips[1].Get());
-    list->SetPipelineState(nearPipeline.Get());
-    DrawQuad(strips[2].Get());
-    const platform::testing::Pixels pixels = EndFrame();
-    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
-    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
-    EXPECT_EQ(pixels.At(56, 24), 0xFF0000FFu);
+    // The view is set for the first strip only.
+    const std::array<uint32_t, 3> pixels = DrawStrips({nearPipeline.Get(), farPipeline.Get(), nearPipeline.Get()},
+                                                      {buffer->GetGPUVirtualAddress(), 0, 0});
+    EXPECT_EQ(pixels, (std::array<uint32_t, 3>{0xFF0000FFu, 0x00FF00FFu, 0xFF0000FFu}));
 }
 
 TEST_F(DrawTest, ARootCbvNearItsBuffersEndIsBoundOnlyWithTheBytesLeft)
@@ -691,22 +688,11 @@ float4 main(VSOut i) : SV_Target { return colour; }
     ASSERT_HRESULT_SUCCEEDED(buffer->Map(0, nullptr, &mapped));
     std::memcpy(mapped, constants, sizeof constants);
     buffer->Unmap(0, nullptr);
-    const ComPtr<ID3D12Resource> strips[3] = {Quad(-1, 1, -0.34f, -1, 0.5f), Quad(-0.33f, 1, 0.33f, -1, 0.5f),
-                                              Quad(0.34f, 1, 1, -1, 0.5f)};
-    const float black[4] = {0, 0, 0, 1};
-    BeginFrame(black);
-    list->SetPipelineState(pipeline.Get());
-    list->SetGraphicsRootSignature(colourSignature.Get());
-    list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
-    for (int i = 0; i < 3; ++i) {
-        // From the start, then near the end, then from the start again.
-        list->SetGraphicsRootConstantBufferView(1, buffer->GetGPUVirtualAddress() + (i == 1 ? 256 : 0));
-        DrawQuad(strips[i].Get());
-    }
-    const platform::testing::Pixels pixels = EndFrame();
-    EXPECT_EQ(pixels.At(8, 24), 0xFF0000FFu);
-    EXPECT_EQ(pixels.At(32, 24), 0x00FF00FFu);
-    EXPECT_EQ(pixels.At(56, 24), 0xFF0000FFu);
+    // From the start, then near the end, then from the start again.
+    const D3D12_GPU_VIRTUAL_ADDRESS at = buffer->GetGPUVirtualAddress();
+    const std::array<uint32_t, 3> pixels = DrawStrips({pipeline.Get(), pipeline.Get(), pipeline.Get()},
+                                                      {at, at + 256, at});
+    EXPECT_EQ(pixels, (std::array<uint32_t, 3>{0xFF0000FFu, 0x00FF00FFu, 0xFF0000FFu}));
 }
 
 TEST_F(DrawTest, TextureFormatsOfTheImageLoadersSampleWithTheirChannelsInPlace)
