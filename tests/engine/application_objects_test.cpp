@@ -12,7 +12,7 @@
 #include "engine/CharacterData.h"
 #include "engine/GameComponent.h"
 #include "engine/GameObject.h"
-#include "support/fake_d3d12_device.h"
+#include "support/fake_application.h"
 
 using namespace DirectX;
 
@@ -20,20 +20,9 @@ namespace {
 
 class ApplicationTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        application = std::make_unique<Application>(L"test");
-        application->device = &device;
-        g_application = application.get();
-    }
-    void TearDown() override
-    {
-        g_application = nullptr;
-        application.reset();
-    }
-
-    testing_support::FakeDevice device;
-    std::unique_ptr<Application> application;
+    testing_support::FakeApplicationScope scope;
+    testing_support::FakeDevice& device = scope.device;
+    std::unique_ptr<Application>& application = scope.application;
 };
 
 class CountingComponent : public GameComponent {

@@ -10,7 +10,7 @@
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
 #include "engine/PipelineGroup.h"
-#include "support/fake_d3d12_device.h"
+#include "support/fake_application.h"
 
 using namespace DirectX;
 
@@ -46,12 +46,6 @@ void HandWorld(const Placement& p, double out[4][4])
 
 class FakeApplication : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        application = std::make_unique<Application>(L"test");
-        application->device = &device;
-        g_application = application.get();
-    }
     void TearDown() override
     {
         g_application = nullptr;
@@ -59,8 +53,9 @@ protected:
         EXPECT_EQ(device.liveResources, 0);
     }
 
-    testing_support::FakeDevice device;
-    std::unique_ptr<Application> application;
+    testing_support::FakeApplicationScope scope;
+    testing_support::FakeDevice& device = scope.device;
+    std::unique_ptr<Application>& application = scope.application;
 };
 
 class NamedPipeline : public GraphicsPipeLineObjectBase {
