@@ -28,6 +28,7 @@
 #include "platform/win32/window_registry.h"
 #include "rendering/LightManager.h"
 #include "support/application_harness.h"
+#include "support/game_harness.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -143,13 +144,7 @@ protected:
     // Back to a fresh process for the next run: the process-wide stores forget this game.
     void ForgetTheGame()
     {
-        FBXModelManager* models = FBXModelManager::GetInstance();
-        for (const wchar_t* name : kPlayModelUnloadOrder) models->UnloadModel(name);
-        for (const wchar_t* name : kPlayAnimationUnloadOrder) models->UnloadAnimation(name);
-        LightManager::GetInstance()->ambientLights.clear();
-        LightManager::GetInstance()->directionalLights.clear();
-        g_gameManager = nullptr;
-        g_player = nullptr;
+        testing_support::ForgetProcessWideState(nullptr);
         game = nullptr;
     }
 

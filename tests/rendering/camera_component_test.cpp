@@ -15,6 +15,7 @@
 #include "game/KestrelScene.h"
 #include "rendering/CameraComponent.h"
 #include "rendering/LightManager.h"
+#include "support/debug_ui_frame.h"
 #include "support/fake_application.h"
 #include "support/light_registry_scope.h"
 
@@ -215,31 +216,21 @@ TEST_F(Camera, ReleaseDropsOnlyItsOwnCameraMapEntry)
 // after the component is shown.
 TEST_F(Camera, DebugCheckboxOpensAnEmptyWindow)
 {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.IniFilename = nullptr;
-    io.DisplaySize = ImVec2(960.0f, 540.0f);
-    io.DeltaTime = 1.0f / 60.0f;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
-
+    testing_support::DebugUiFrame ui;
     struct Shown {
         bool window, component;
     };
     auto frame = [&](bool ticked) {
         camera->showWindow = ticked;
-        ImGui::NewFrame();
+        ui.Next();
         object->Update();
-        ImGuiWindow* shared = ImGui::FindWindowByName("Window");
         ImGuiWindow* own = ImGui::FindWindowByName("CameraComponent");
-        const Shown shown{shared != nullptr && shared->Active, own != nullptr && own->Active};
-        if (own != nullptr && own->Active) {
+        const Shown shown{ui.Shown("Window"), ui.Shown("CameraComponent")};
+        if (shown.component) {
             EXPECT_EQ(own->Size.x, 400.0f);
             EXPECT_EQ(own->Size.y, 500.0f);
             EXPECT_EQ(own->DC.CursorPos.y, own->DC.CursorStartPos.y);  // nothing inside
         }
-        ImGui::EndFrame();
         return shown;
     };
     const Shown closed = frame(false);
@@ -249,8 +240,6 @@ TEST_F(Camera, DebugCheckboxOpensAnEmptyWindow)
     EXPECT_TRUE(open.window);
     EXPECT_TRUE(open.component);
     EXPECT_FALSE(frame(false).component);
-
-    ImGui::DestroyContext(context);
 }
 
 }  // namespace

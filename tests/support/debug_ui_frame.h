@@ -30,6 +30,13 @@ public:
     DebugUiFrame(const DebugUiFrame&) = delete;
     DebugUiFrame& operator=(const DebugUiFrame&) = delete;
 
+    // Ends this frame and begins the next, for tests that follow a window over several frames.
+    void Next()
+    {
+        ImGui::EndFrame();
+        ImGui::NewFrame();
+    }
+
     // Whether a window of that title was begun in this frame.
     static bool Shown(const char* title)
     {

@@ -61,13 +61,9 @@ void GameHarness::SetUp()
     scene = nullptr;
 }
 
-namespace {
-
-// The process-wide stores outlive the application: what a game put there goes before it, so that
-// the next game starts as in a new process.
-void ForgetProcessWideState(Application& app)
+void ForgetProcessWideState(Application* app)
 {
-    if (app.commandQueue && app.fence) app.WaitForGpu(app.frameIndex);
+    if (app != nullptr && app->commandQueue && app->fence) app->WaitForGpu(app->frameIndex);
     FBXModelManager* models = FBXModelManager::GetInstance();
     for (const wchar_t* name : kPlayModelUnloadOrder) models->UnloadModel(name);
     for (const wchar_t* name : kPlayAnimationUnloadOrder) models->UnloadAnimation(name);
@@ -77,18 +73,16 @@ void ForgetProcessWideState(Application& app)
     g_player = nullptr;
 }
 
-}  // namespace
-
 void GameHarness::TearDown()
 {
-    if (app) ForgetProcessWideState(*app);
+    if (app) ForgetProcessWideState(app.get());
     ApplicationHarness::TearDown();
     game = nullptr;
 }
 
 void GameHarness::StopGame()
 {
-    ForgetProcessWideState(*app);
+    ForgetProcessWideState(app.get());
     Stop();
     game = new KestrelScene;
     app->scene.reset(game);
