@@ -181,11 +181,11 @@ HRESULT LoadMesh(FBXModelData* model, const std::wstring& key, FbxMesh* mesh)
         return E_FAIL;
     };
 
+    // A mesh without triangles registers its bones all the same, so that the meshes after it keep
+    // their numbering; it only gets no vertex buffer.
     const int skinCount = mesh->GetSkinCount();
     FbxScene* scene = mesh->GetScene();
-    if (!drawable) {
-        if (skinCount > 0) record->skinCount = skinCount;
-    } else if (skinCount > 0) {
+    if (skinCount > 0) {
         record->skinCount = skinCount;
         // Influences of each control point in cluster order; only the first eight of the first
         // skin reach the vertices, the rest are dropped as they come. Empty slots are (0, 0).
@@ -216,7 +216,8 @@ HRESULT LoadMesh(FBXModelData* model, const std::wstring& key, FbxMesh* mesh)
                 skinned[i].boneWeights[slot] = influences[static_cast<size_t>(slot)].weight;
             }
         }
-        result = store.AddVertexBuffer(key, skinned.data(), sizeof(SkinnedMeshVertex), static_cast<uint32_t>(n));
+        if (drawable)
+            result = store.AddVertexBuffer(key, skinned.data(), sizeof(SkinnedMeshVertex), static_cast<uint32_t>(n));
     } else if (scene->GetMeshCount() >= 2) {
         const uint32_t bone = static_cast<uint32_t>(GetBoneIndex(model, node));
         std::vector<SkinnedMeshVertex> rigid(n);
@@ -226,8 +227,9 @@ HRESULT LoadMesh(FBXModelData* model, const std::wstring& key, FbxMesh* mesh)
             rigid[i].boneIndices[0] = bone;
             rigid[i].boneWeights[0] = 1.0f;
         }
-        result = store.AddVertexBuffer(key, rigid.data(), sizeof(SkinnedMeshVertex), static_cast<uint32_t>(n));
-    } else {
+        if (drawable)
+            result = store.AddVertexBuffer(key, rigid.data(), sizeof(SkinnedMeshVertex), static_cast<uint32_t>(n));
+    } else if (drawable) {
         result = store.AddVertexBuffer(key, record->vertices.data(), sizeof(StaticMeshVertex), static_cast<uint32_t>(n));
     }
     if (FAILED(result)) return failed();

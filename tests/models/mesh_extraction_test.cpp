@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -190,6 +191,73 @@ TEST_F(MeshExtraction, SeveralUnskinnedMeshesAreBoundToTheirNodesAsBones)
         }
     }
 }
+
+// A mesh whose only polygon is a line has nothing to draw and gets no buffers, but it still
+// numbers its bones first: the mesh after it binds to bone 1, whether the bones are a skin's
+// clusters or the meshes' own nodes.
+struct LineFirstCase {
+    const char* name;
+    bool skinned;
+    const char* bones[2];
+    double inverseBindY[2];  // the translation of each bone's inverse bind matrix
+};
+
+void PrintTo(const LineFirstCase& c, std::ostream* out) { *out << c.name; }
+
+class LineOnlyMeshFirst : public MeshExtraction, public testing::WithParamInterface<LineFirstCase> {};
+
+TEST_P(LineOnlyMeshFirst, KeepsTheBoneNumbering)
+{
+    const LineFirstCase& c = GetParam();
+    FbxFixtureScene scene;
+    FbxFixtureMesh wire;
+    wire.node = "Wire";
+    wire.positions = {{0, 0, 0}, {1, 0, 0}};
+    wire.faceSizes = {2};
+    FbxFixtureMesh body = TriangleMesh("Body", 3);
+    if (c.skinned) {
+        scene.nodes = {{"BoneA", "", {0, 1, 0}}, {"BoneB", "", {0, 2, 0}}};
+        wire.bones = {{"BoneA", {{0, 1.0f}, {1, 1.0f}}}};
+        body.bones = {{"BoneB", {{0, 1.0f}, {1, 1.0f}, {2, 1.0f}}}};
+    }
+    scene.meshes = {wire, body};
+    const FBXModelData* model = Load(scene);
+    ASSERT_NE(model, nullptr);
+
+    ASSERT_EQ(model->boneCount, 2);
+    ASSERT_EQ(model->inverseBindMatrices.size(), 2u);
+    for (int b = 0; b < 2; ++b) {
+        EXPECT_STREQ(model->boneNames[b], c.bones[b]);
+        EXPECT_DOUBLE_EQ(model->inverseBindMatrices[b].mData[3][1], c.inverseBindY[b]) << b;
+    }
+
+    ASSERT_EQ(model->meshes.size(), 2u);
+    const FBXMeshData& line = *model->meshes[0];
+    EXPECT_EQ(line.skinCount, c.skinned ? 1 : 0);
+    EXPECT_EQ(line.vertices.size(), static_cast<size_t>(line.vertexCount));
+    EXPECT_EQ(line.indices.size(), static_cast<size_t>(line.vertexCount));
+    EXPECT_EQ(app.Meshes().vertexBuffers.count(line.meshKey), 0u);
+    EXPECT_EQ(app.Meshes().indexBuffers.count(line.meshKey), 0u);
+
+    int32_t stride = 0;
+    const std::vector<uint8_t> bytes = Uploaded(L"Model_01", stride);
+    EXPECT_EQ(stride, 124);
+    ASSERT_EQ(bytes.size(), 3 * sizeof(SkinnedMeshVertex));
+    const uint32_t bones[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+    const float weights[8] = {1, 0, 0, 0, 0, 0, 0, 0};
+    for (int i = 0; i < 3; ++i) {
+        SkinnedMeshVertex v;
+        std::memcpy(&v, bytes.data() + i * sizeof(SkinnedMeshVertex), sizeof(v));
+        EXPECT_EQ(std::memcmp(v.boneIndices, bones, sizeof(bones)), 0) << "vertex " << i;
+        EXPECT_EQ(std::memcmp(v.boneWeights, weights, sizeof(weights)), 0) << "vertex " << i;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MeshExtraction, LineOnlyMeshFirst,
+    testing::Values(LineFirstCase{"skinned", true, {"BoneA", "BoneB"}, {-1.0, -2.0}},
+                    LineFirstCase{"rigid", false, {"Wire", "Body"}, {0.0, 0.0}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(MeshExtraction, SkinnedVerticesCarryTheFirstEightInfluencesAsRead)
 {

@@ -25,7 +25,6 @@ aiMesh* BuildMesh(const FbxFixtureMesh& source)
 {
     auto* mesh = new aiMesh();
     mesh->mName = source.node;
-    mesh->mPrimitiveTypes = aiPrimitiveType_TRIANGLE;
     mesh->mMaterialIndex = static_cast<unsigned>(source.material);
     mesh->mNumVertices = static_cast<unsigned>(source.positions.size());
     mesh->mVertices = CopyArray(source.positions);
@@ -35,11 +34,19 @@ aiMesh* BuildMesh(const FbxFixtureMesh& source)
         mesh->mNumUVComponents[0] = 2;
     }
     if (!source.colors.empty()) mesh->mColors[0] = CopyArray(source.colors);
-    mesh->mNumFaces = mesh->mNumVertices / 3;
+    std::vector<unsigned> faceSizes = source.faceSizes;
+    if (faceSizes.empty()) faceSizes.assign(mesh->mNumVertices / 3, 3);
+    mesh->mNumFaces = static_cast<unsigned>(faceSizes.size());
     mesh->mFaces = new aiFace[mesh->mNumFaces];
-    for (unsigned f = 0; f < mesh->mNumFaces; ++f) {
-        mesh->mFaces[f].mNumIndices = 3;
-        mesh->mFaces[f].mIndices = new unsigned[3]{3 * f, 3 * f + 1, 3 * f + 2};
+    for (unsigned f = 0, corner = 0; f < mesh->mNumFaces; ++f) {
+        const unsigned size = faceSizes[f];
+        mesh->mFaces[f].mNumIndices = size;
+        mesh->mFaces[f].mIndices = new unsigned[size];
+        for (unsigned k = 0; k < size; ++k) mesh->mFaces[f].mIndices[k] = corner++;
+        mesh->mPrimitiveTypes |= size == 1   ? aiPrimitiveType_POINT
+                                 : size == 2 ? aiPrimitiveType_LINE
+                                 : size == 3 ? aiPrimitiveType_TRIANGLE
+                                             : aiPrimitiveType_POLYGON;
     }
     if (!source.bones.empty()) {
         mesh->mNumBones = static_cast<unsigned>(source.bones.size());

@@ -23,10 +23,12 @@ struct FbxFixtureBone {
     std::vector<std::pair<unsigned, float>> weights; // (vertex, weight)
 };
 
-// Triangles; one entry per polygon vertex. Positions that repeat may be merged by the writer.
+// Triangles unless faceSizes says otherwise; one entry per polygon vertex. Positions that repeat
+// may be merged by the writer.
 struct FbxFixtureMesh {
     std::string node;                  // the node that holds the mesh (created under the root)
     std::vector<aiVector3D> positions;
+    std::vector<unsigned> faceSizes;   // corners of each face in turn (2: a line); empty: triangles
     std::vector<aiVector3D> normals;   // empty: none
     std::vector<aiVector3D> uvs;       // empty: none
     std::vector<aiColor4D> colors;     // empty: none
