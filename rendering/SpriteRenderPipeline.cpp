@@ -113,6 +113,9 @@ HRESULT SpriteRenderPipeline::Initialize(ID3D12Device* device)
 
 ID3D12GraphicsCommandList* SpriteRenderPipeline::Draw()
 {
+    // Without the heap that a failed reset could not make, no texture can be bound: the queue is
+    // dropped until a later reset succeeds.
+    if (!descriptorHeap) drawList.clear();
     if (drawList.empty()) return nullptr;
     ID3D12GraphicsCommandList* list = BeginFrameList();
     Application& app = *g_application;

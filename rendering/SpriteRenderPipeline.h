@@ -15,12 +15,14 @@ inline constexpr uint32_t kMaxSpritesPerFrame = 512;
 
 class SpriteRenderPipeline : public GraphicsPipeLineObjectBase {
 public:
-    // A new shader-visible heap of 10 descriptors; texture views sit at index 7 onwards.
+    // A new shader-visible heap of 10 descriptors; texture views sit at index 7 onwards. On
+    // failure the pipeline is left without a heap and draws nothing until a reset succeeds.
     HRESULT Reset() override;
     // Root signature, pipeline state, the five upload buffers, the lists, then Reset.
     HRESULT Initialize(ID3D12Device* device) override;
-    // Null when nothing was queued; otherwise the closed list with one draw per sprite. The
-    // constants are written once the list is closed, before it is executed.
+    // Null when nothing was queued or there is no heap (the queue is then dropped); otherwise
+    // the closed list with one draw per sprite. The constants are written once the list is
+    // closed, before it is executed.
     ID3D12GraphicsCommandList* Draw() override;
 
     static constexpr uint32_t kSlotBytes = 256;

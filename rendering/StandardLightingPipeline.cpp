@@ -205,6 +205,9 @@ void StandardLightingPipeline::SetTexture(Application* app, TextureManager* text
 
 ID3D12GraphicsCommandList* StandardLightingPipeline::Draw()
 {
+    // Without the heap that a failed reset could not make, no texture can be bound: the queue is
+    // dropped until a later reset succeeds.
+    if (!descriptorHeap) drawList.clear();
     if (drawList.empty()) return nullptr;
     ID3D12GraphicsCommandList* list = BeginFrameList();
     Application& app = *g_application;

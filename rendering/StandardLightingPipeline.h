@@ -28,11 +28,13 @@ public:
                              RootParamBinder directionalBinder);
 
     // A new heap; lit variants then put the shadow map's view in slot 0 ("SHADOW_MAP") and make a
-    // new shadow-matrix buffer.
+    // new shadow-matrix buffer. When the heap cannot be made the pipeline is left without one and
+    // draws nothing until a reset succeeds.
     HRESULT Reset() override;
     // Root signature, the shadow and outline pipelines it forwards to, pipeline state, lists, Reset.
     HRESULT Initialize(ID3D12Device* device) override;
-    // Null when nothing was queued; otherwise the closed list drawing every mesh of every object.
+    // Null when nothing was queued or there is no heap (the queue is then dropped); otherwise the
+    // closed list drawing every mesh of every object.
     ID3D12GraphicsCommandList* Draw() override;
     // Queues the object here and on the forwarding targets, and uploads its world matrix (and, when
     // skinned, its bone palette).

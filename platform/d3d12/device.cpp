@@ -185,9 +185,25 @@ HRESULT Device::CheckFeatureSupport(D3D12_FEATURE feature, void* data, UINT size
     }
 }
 
+namespace {
+unsigned g_descriptorHeapFailures = 0;
+HRESULT g_descriptorHeapFailure = S_OK;
+}  // namespace
+
+void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
+{
+    g_descriptorHeapFailure = result;
+    g_descriptorHeapFailures = count;
+}
+
 HRESULT Device::CreateDescriptorHeap(const D3D12_DESCRIPTOR_HEAP_DESC* desc, REFIID riid, void** heap)
 {
     if (desc == nullptr) return InvalidArgument("ID3D12Device::CreateDescriptorHeap", "no description");
+    if (g_descriptorHeapFailures > 0) {
+        --g_descriptorHeapFailures;
+        if (heap != nullptr) *heap = nullptr;
+        return g_descriptorHeapFailure;
+    }
     DescriptorHeap* made = nullptr;
     const HRESULT result = DescriptorHeap::Create(this, *desc, &made);
     return FAILED(result) ? result : HandOut(made, riid, heap);

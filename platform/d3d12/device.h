@@ -83,6 +83,10 @@ private:
 // The LUID the adapter and the device report.
 LUID AdapterLuid();
 
+// Tests only (see testing/graphics_seams.h): the next `count` descriptor-heap creations fail with
+// `result`. Called on the thread that creates the heaps.
+void FailNextDescriptorHeapCreations(unsigned count, HRESULT result);
+
 template <class Interface>
 DeviceChild<Interface>::DeviceChild(Device* device) : device_(device)
 {

@@ -1,5 +1,6 @@
 #include "testing/graphics_seams.h"
 
+#include "d3d12/device.h"
 #include "d3d12/layouts.h"
 #include "d3d12/resource.h"
 #include "d3d12/vulkan_context.h"
@@ -18,6 +19,11 @@ uint32_t Pixels::At(UINT x, UINT y) const
 }
 
 void SetValidationMessageHandler(void (*handler)(const char*)) { d3d12::SetValidationMessageHandler(handler); }
+
+void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
+{
+    d3d12::FailNextDescriptorHeapCreations(count, result);
+}
 
 Pixels ReadTexture(ID3D12Resource* texture)
 {

@@ -29,6 +29,11 @@ Pixels ReadLastPresentedImage(IDXGISwapChain* swapChain);
 // left it in.
 Pixels ReadTexture(ID3D12Resource* texture);
 
+// The next `count` ID3D12Device::CreateDescriptorHeap calls, on any device, fail with `result`
+// and hand out no heap; 0 takes back what is left of an earlier call. Call it on the thread that
+// creates the heaps.
+void FailNextDescriptorHeapCreations(unsigned count, HRESULT result = E_OUTOFMEMORY);
+
 // Where the Vulkan validation layer's messages go (when LARKDASH_VALIDATION=1 turns it on); by
 // default they are printed on stderr. The handler may be called from any thread.
 void SetValidationMessageHandler(void (*handler)(const char* message));

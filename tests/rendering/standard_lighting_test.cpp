@@ -15,6 +15,7 @@
 #include "models/FBXCharacterData.h"
 #include "models/FBXMaterialData.h"
 #include "models/FBXModelData.h"
+#include "platform/testing/graphics_seams.h"
 #include "rendering/EdgeDrawPipeline.h"
 #include "rendering/LightManager.h"
 #include "rendering/ShadowMapPipeline.h"
@@ -315,6 +316,41 @@ TEST_F(Lighting, LitVariantSlotsStartWithShadowMapAndRamp)
     RenderFrame();
     EXPECT_EQ(unlit->descriptorSlots.at(L"ToneTexture"), 0);
     EXPECT_EQ(unlit->descriptorSlots.count(L"SHADOW_MAP"), 0u);
+}
+
+// A screen change whose pipeline resets cannot make their heaps: the frame loop goes on, the
+// model and sprite pipelines draw nothing until the next change makes new heaps, and then they draw
+// the scene as before.
+TEST_F(Lighting, PipelinesWithoutTheirHeapDrawNothingUntilTheNextScreenChange)
+{
+    StartScene();
+    // Each main pipeline's reset at the change fails once.
+    platform::testing::FailNextDescriptorHeapCreations(static_cast<unsigned>(app->mainPipelines->pipelines.size()));
+    RequestScreenChange();
+    RenderFrame();
+    platform::testing::FailNextDescriptorHeapCreations(0);
+    EXPECT_EQ(app->scene->state, app->scene->requestedState);
+    for (const auto& [name, pipeline] : app->mainPipelines->pipelines) {
+        if (auto* model = dynamic_cast<StandardLightingPipeline*>(pipeline.get())) {
+            EXPECT_EQ(model->descriptorHeap, nullptr) << "the seam missed a reset";
+        } else if (auto* sprite = dynamic_cast<SpriteRenderPipeline*>(pipeline.get())) {
+            EXPECT_EQ(sprite->descriptorHeap, nullptr) << "the seam missed a reset";
+        }
+    }
+
+    QueueScene(L"StaticLambert", L"SkeltalLambert");
+    RenderFrame();
+    EXPECT_EQ(PresentedColours(), (std::vector<testing_support::Rgba>{{25, 25, 112, 255}}));
+
+    RequestScreenChange();
+    RenderFrame();
+    QueueScene(L"StaticLambert", L"SkeltalLambert");
+    testing_support::ExpectMatchesGolden("scene_lambert", RenderFrame());
+
+    // The failure still reaches the caller of Reset.
+    app->WaitForGpu(app->frameIndex);
+    platform::testing::FailNextDescriptorHeapCreations(1);
+    EXPECT_EQ(MainPass(L"Sprite")->Reset(), E_OUTOFMEMORY);
 }
 
 // Each sprite's constants sit in its own 256-byte slot of the half of the buffers that belongs to

@@ -43,6 +43,12 @@ public:
     bool Update() override { return true; }
 };
 
+// The game's scene, for its camera map; a screen change builds nothing and succeeds.
+class CameraScene : public KestrelScene {
+public:
+    HRESULT ChangeState(int32_t) override { return S_OK; }
+};
+
 struct Vertex {
     XMFLOAT3 position;
     XMFLOAT3 normal;
@@ -173,22 +179,6 @@ HandMadeMesh SkinnedBar()
     return HandMadeMesh::Of(vertices, sides.indices);
 }
 
-void AddMaterial(FBXModelData* model, const std::wstring& name, XMFLOAT3 diffuse, const wchar_t* texture)
-{
-    auto material = std::make_unique<FBXMaterialData>();
-    material->ownsTextures = false;
-    material->ambient = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
-    material->diffuse = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
-    material->specular = {1.0f, 1.0f, 1.0f, 0.6f};
-    if (texture != nullptr) {
-        material->diffuseTextures.push_back(texture);
-        material->textureMask = static_cast<uint32_t>(TextureKind::Diffuse);
-    }
-    material->WriteConstants();
-    model->materials[name] = std::move(material);
-    for (auto& mesh : model->meshes) mesh->materialName = name;
-}
-
 // Textures of the scene, written as PNG files: a checker for the box, the toon ramp (a dark band,
 // a soft step, a light band) and a ring for the sprites with a transparent inside and outside and a
 // half-transparent rim.
@@ -215,6 +205,25 @@ void LightingScene::TearDown()
     cameraObjects_.clear();
     RenderFixture::TearDown();
 }
+
+void LightingScene::AddMaterial(FBXModelData* model, const std::wstring& name, XMFLOAT3 diffuse,
+                                const wchar_t* texture)
+{
+    auto material = std::make_unique<FBXMaterialData>();
+    material->ownsTextures = false;
+    material->ambient = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
+    material->diffuse = {diffuse.x, diffuse.y, diffuse.z, 1.0f};
+    material->specular = {1.0f, 1.0f, 1.0f, 0.6f};
+    if (texture != nullptr) {
+        material->diffuseTextures.push_back(texture);
+        material->textureMask = static_cast<uint32_t>(TextureKind::Diffuse);
+    }
+    material->WriteConstants();
+    model->materials[name] = std::move(material);
+    for (auto& mesh : model->meshes) mesh->materialName = name;
+}
+
+void LightingScene::RequestScreenChange() { app->scene->requestedState = app->scene->state + 1; }
 
 CharacterData* LightingScene::AddPerspectiveCamera(const std::wstring& name, XMFLOAT3 eye, XMFLOAT3 target)
 {
@@ -319,7 +328,7 @@ void LightingScene::StartScene()
     AddMaterial(AddModel(L"ShinyBall", {Ball(0.4f)}), L"ShinyMaterial", {0.85f, 0.2f, 0.25f}, nullptr);
 
     testScene_ = std::move(app->scene);
-    auto kestrel = std::make_unique<KestrelScene>();
+    auto kestrel = std::make_unique<CameraScene>();
     kestrel->state = kestrel->requestedState = testScene_->state;
     app->scene = std::move(kestrel);
 

@@ -17,6 +17,7 @@
 
 class CharacterData;
 class GameObject;
+struct FBXModelData;
 class SceneController;
 
 namespace testing_support {
@@ -33,6 +34,14 @@ protected:
     // A camera registered in the scene under name: view, projection and eye in its buffers 0 to 2.
     CharacterData* AddPerspectiveCamera(const std::wstring& name, DirectX::XMFLOAT3 eye, DirectX::XMFLOAT3 target);
     CharacterData* AddScreenCamera(const std::wstring& name);
+
+    // Gives every mesh of the model the named material of this diffuse colour, with the diffuse
+    // texture when one is named.
+    static void AddMaterial(FBXModelData* model, const std::wstring& name, DirectX::XMFLOAT3 diffuse,
+                            const wchar_t* texture = nullptr);
+    // Asks for a screen change that builds nothing: at the end of the next frame the frame loop
+    // resets the main pipelines and changes the screen, as on any change.
+    void RequestScreenChange();
 
     // The fixed scene: the ground, box, shiny ball and bar drawn with the variants named,
     // the toon ball with "StaticToon", and the two sprites.
