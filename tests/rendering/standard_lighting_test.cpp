@@ -168,6 +168,34 @@ TEST_F(Lighting, MaterialWithoutTextureDoesNotSampleTheLastOne)
     EXPECT_NEAR(colour.b, 255, 2);
 }
 
+// Two models whose materials share a name but not a colour: the second object binds its own
+// material although the name equals the one bound last for the object before it.
+TEST_F(Lighting, SameMaterialNameOnTwoModelsKeepsEachColour)
+{
+    StartScene();
+    AddMaterial(ball->model, L"Paint", {0.45f, 0.7f, 1.0f});
+    AddMaterial(shiny->model, L"Paint", {0.85f, 0.2f, 0.25f});
+    ball->position = {-1.0f, 0.6f, 0.6f};
+    shiny->position = {1.0f, 0.5f, 0.6f};
+    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    unlit->AddDrawObject(ball);
+    unlit->AddDrawObject(shiny);
+    const RgbaImage image = RenderFrame();
+    // Unlit: exactly each model's diffuse colour at its centre.
+    const struct {
+        const char* object;
+        XMFLOAT3 centre;
+        Rgb colour;
+    } expected[] = {{"ball", {-1.0f, 0.6f, 0.6f}, {115, 179, 255}}, {"shiny ball", {1.0f, 0.5f, 0.6f}, {217, 51, 64}}};
+    for (const auto& e : expected) {
+        const ScreenPoint at = ScreenOf(e.centre);
+        const Rgb colour = At(image, at.x, at.y);
+        EXPECT_NEAR(colour.r, e.colour.r, 2) << e.object;
+        EXPECT_NEAR(colour.g, e.colour.g, 2) << e.object;
+        EXPECT_NEAR(colour.b, e.colour.b, 2) << e.object;
+    }
+}
+
 // An object whose camera name is not registered is drawn with the camera bound for the object before
 // it; the first object's camera is looked up once.
 TEST_F(Lighting, UnregisteredCameraKeepsThePreviousCamera)
