@@ -148,6 +148,13 @@ TEST_F(ApplicationRunTest, AFailureDuringAFrameEndsWithOneAfterShuttingDown)
 
 TEST_F(ApplicationRunTest, AFailureWhileShuttingDownIsReportedAndEndsWithOne)
 {
+    // The object's first component lets go; its second throws, after the first was freed.
+    struct LetsGo : GameComponent {
+        explicit LetsGo(int& releases) : releases(releases) {}
+        bool Update() override { return true; }
+        void Release() override { ++releases; }
+        int& releases;
+    };
     struct FailsToRelease : GameComponent {
         bool Update() override { return true; }
         void Release() override { throw std::runtime_error("cannot let go"); }
@@ -166,9 +173,11 @@ TEST_F(ApplicationRunTest, AFailureWhileShuttingDownIsReportedAndEndsWithOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        int releases = 0;
         EveryFrame([&](int frame) {
             if (frame == 1) {
                 auto* object = new GameObject(nullptr);
+                object->AddComponent(new LetsGo(releases));
                 object->AddComponent(new FailsToRelease);
                 scene->AddGameObject(object);
             }
@@ -177,6 +186,9 @@ TEST_F(ApplicationRunTest, AFailureWhileShuttingDownIsReportedAndEndsWithOne)
         });
         EXPECT_EQ(Run(), 1);
         EXPECT_EQ(seams::DebuggerOutput(), c.output);
+        EXPECT_EQ(releases, 1);
+        // The scene still holds the object whose finalisation failed; destroying it must not free
+        // the component that was already released and freed.
         Stop();
     }
 }
