@@ -17,6 +17,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <list>
@@ -299,6 +300,69 @@ TEST_F(ApplicationFrameTest, FinishedSoundsFreeTheirSlotsSoSoundsGoOnPlayingPast
 
     app->RemoveGameObject(player);
     delete player;
+}
+
+TEST_F(ApplicationFrameTest, TheRenderStepWaitsForTheGpuAfterThePrePassAndAgainBeforeAPostPass)
+{
+    struct Case {
+        const char* what;
+        bool postPassDraws;
+        UINT64 waits;
+    };
+    const Case cases[] = {
+        {"the post-pass has nothing to draw: one wait, after the pre-pass", false, 1},
+        {"the post-pass has a list: a second wait, before it is submitted", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        // The outline post-pass returns a list only when something was queued on it.
+        ScriptedPipeline* outline = AddPipeline(*app->postPassPipelines, L"Outline");
+        if (c.postPassDraws) outline->ClearBackBuffer(kGreen, D3D12_RECT{0, 0, 16, 8});
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            const UINT64 first = app->fenceValues[app->frameIndex];
+            NextFrame();
+            // Each wait signals the buffer's value and moves it on by one; the frame advance
+            // then signals the value reached and gives the next buffer the one after it.
+            EXPECT_EQ(app->fenceValues[app->frameIndex], first + c.waits + 1);
+            // The last wait held the frame until the GPU had reached its value.
+            EXPECT_GE(app->fence->GetCompletedValue(), first + c.waits - 1);
+        }
+        Stop();
+    }
+}
+
+TEST_F(ApplicationFrameTest, TheFrameAdvanceWaitsWhileTheNextBackBufferIsStillInFlight)
+{
+    Start();
+    NextFrame();
+    // The next back buffer's value is one that no queue signal of the coming frame reaches: the
+    // buffer looks in flight until the stand-in for the GPU below signals it from the CPU.
+    const UINT next = 1 - app->frameIndex;
+    constexpr UINT64 kInFlight = 1'000'000;
+    app->fenceValues[next] = kInFlight;
+    std::atomic<bool> frameReturned{false};
+    std::atomic<bool> reached{false};
+    std::thread gpu([&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!frameReturned && std::chrono::steady_clock::now() - start < 300ms) std::this_thread::sleep_for(1ms);
+        reached = true;
+        app->fence->Signal(kInFlight);
+    });
+
+    NextFrame();
+    const bool waited = reached;
+    frameReturned = true;
+    gpu.join();
+
+    EXPECT_TRUE(waited) << "the frame moved on to a back buffer still in flight";
+    ASSERT_EQ(app->frameIndex, next);
+    // Back to the values the queue signals, and frames go on as before.
+    const UINT64 signalled = app->fenceValues[next] - 1;
+    app->fence->Signal(signalled);
+    NextFrame();
+    EXPECT_EQ(app->fenceValues[app->frameIndex], signalled + 3);
 }
 
 TEST_F(ApplicationFrameTest, WaitingForTheGpuTwiceMovesTheBuffersFenceValueOnByTwo)
