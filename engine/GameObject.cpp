@@ -1,5 +1,6 @@
 #include "engine/GameObject.h"
 
+#include <memory>
 #include <vector>
 
 #include "engine/AbstractGameObjectDeleter.h"
@@ -12,7 +13,8 @@ GameObject::GameObject(CharacterData* data) : characterData(data) {}
 
 GameObject::~GameObject()
 {
-    // Only an object that was never finalised still has components here (start-up stopped early).
+    // Only an object that was never finalised (start-up stopped early), or whose finalisation
+    // failed, still has components here.
     // They are freed without Release: what they registered elsewhere may already be gone.
     for (GameComponent* component : components) delete component;
     components.clear();
@@ -51,11 +53,14 @@ bool GameObject::Update()
 
 void GameObject::Finalize()
 {
-    for (GameComponent* component : components) {
+    // Each component leaves the list before it is released, and is freed even when its Release
+    // throws: a shut-down that fails half-way leaves listed only the components still to be freed,
+    // which the destructor frees once.
+    while (!components.empty()) {
+        const std::unique_ptr<GameComponent> component(components.front());
+        components.pop_front();
         component->Release();
-        delete component;
     }
-    components.clear();
     if (deleter != nullptr) deleter->OnDelete(this);
 }
 

@@ -22,6 +22,8 @@ public:
     void AddComponent(GameComponent* component);
 
     // Releases and frees every component, then tells the deleter. The object and its render data stay.
+    // When a Release throws, that component is freed all the same, the ones after it stay attached
+    // (the destructor frees them) and the deleter is not told.
     virtual void Finalize();
     // Updates the active components in order and frees those that ended. Returns false only when
     // at least one ended in this call and none is left; an inactive object returns true.

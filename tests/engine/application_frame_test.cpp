@@ -6,22 +6,30 @@
 #include "engine/GameComponent.h"
 #include "engine/GameObject.h"
 #include "engine/PipelineGroup.h"
+#include "engine/SoundManager.h"
 #include "support/application_harness.h"
+#include "support/temporary_directory.h"
 #include "support/test_scene.h"
+#include "support/wav_builder.h"
 
 #include <dxgi1_6.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <list>
 #include <string>
+#include <thread>
 #include <vector>
 
 using testing_support::ApplicationHarness;
 using testing_support::Rgba;
 using testing_support::ScriptedPipeline;
 namespace seams = platform::testing;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -231,6 +239,130 @@ TEST_F(ApplicationFrameTest, ObjectsJoinAfterTheUpdatePassAndLeaveAfterTheirLast
     // The shut-down finalises what is live, and frees it: the scene has let it go.
     Stop();
     EXPECT_EQ(log.back(), "late released");
+}
+
+// Plays one sound in each update until `plays` of them have started, noting the slot of each.
+class OneShotPlayer : public GameComponent {
+public:
+    OneShotPlayer(int32_t sound, int plays, std::vector<int32_t>& slots) : sound_(sound), plays_(plays), slots_(slots)
+    {
+    }
+    bool Update() override
+    {
+        if (static_cast<int>(slots_.size()) < plays_) {
+            SoundManager& sounds = *g_application->soundManager;
+            const int32_t slot = sounds.Play(static_cast<uint32_t>(sound_));
+            // A slot is handed out for a sound that did not start too; this one must sound.
+            if (slot >= 0 && sounds.voices[static_cast<size_t>(slot)]->playing) slots_.push_back(slot);
+        }
+        return true;
+    }
+
+private:
+    int32_t sound_;
+    int plays_;
+    std::vector<int32_t>& slots_;
+};
+
+TEST_F(ApplicationFrameTest, FinishedSoundsFreeTheirSlotsSoSoundsGoOnPlayingPastThirtyTwo)
+{
+    // 20 ms at 22050 Hz. The tests' audio device consumes samples in real time, so a sound ends
+    // about 20 ms after it started, whatever the virtual clock says.
+    constexpr uint32_t kFrames = 441;
+    constexpr int kPlays = 3 * SoundManager::kVoiceCount;
+    TemporaryDirectory directory;
+    wav::WriteFile(directory.Path() / "shot.wav", wav::WaveFile(1, 1, 22050, 16, kFrames));
+    Start();
+    int32_t sound = -1;
+    ASSERT_TRUE(app->soundManager->LoadSound((directory.Path() / "shot.wav").wstring().c_str(), &sound));
+    std::vector<int32_t> slots;
+    auto* player = new GameObject(nullptr);
+    player->AddComponent(new OneShotPlayer(sound, kPlays, slots));
+    app->AddGameObject(player);
+
+    const auto start = std::chrono::steady_clock::now();
+    while (static_cast<int>(slots.size()) < kPlays && std::chrono::steady_clock::now() - start < 5s) {
+        std::this_thread::sleep_for(2ms);
+        NextFrame();
+    }
+    ASSERT_EQ(static_cast<int>(slots.size()), kPlays) << "the slots of finished sounds never came free";
+
+    // Every sound ends, and the frame step frees its slot.
+    auto anyPlaying = [&] {
+        const auto& voices = app->soundManager->voices;
+        return std::any_of(voices.begin(), voices.end(), [](const auto& slot) { return slot->playing; });
+    };
+    while (anyPlaying() && std::chrono::steady_clock::now() - start < 10s) {
+        std::this_thread::sleep_for(2ms);
+        NextFrame();
+    }
+    EXPECT_FALSE(anyPlaying());
+
+    app->RemoveGameObject(player);
+    delete player;
+}
+
+TEST_F(ApplicationFrameTest, TheRenderStepWaitsForTheGpuAfterThePrePassAndAgainBeforeAPostPass)
+{
+    struct Case {
+        const char* what;
+        bool postPassDraws;
+        UINT64 waits;
+    };
+    const Case cases[] = {
+        {"the post-pass has nothing to draw: one wait, after the pre-pass", false, 1},
+        {"the post-pass has a list: a second wait, before it is submitted", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Start();
+        // The outline post-pass returns a list only when something was queued on it.
+        ScriptedPipeline* outline = AddPipeline(*app->postPassPipelines, L"Outline");
+        if (c.postPassDraws) outline->ClearBackBuffer(kGreen, D3D12_RECT{0, 0, 16, 8});
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            const UINT64 first = app->fenceValues[app->frameIndex];
+            NextFrame();
+            // Each wait signals the buffer's value and moves it on by one; the frame advance
+            // then signals the value reached and gives the next buffer the one after it.
+            EXPECT_EQ(app->fenceValues[app->frameIndex], first + c.waits + 1);
+            // The last wait held the frame until the GPU had reached its value.
+            EXPECT_GE(app->fence->GetCompletedValue(), first + c.waits - 1);
+        }
+        Stop();
+    }
+}
+
+TEST_F(ApplicationFrameTest, TheFrameAdvanceWaitsWhileTheNextBackBufferIsStillInFlight)
+{
+    Start();
+    NextFrame();
+    // The next back buffer's value is one that no queue signal of the coming frame reaches: the
+    // buffer looks in flight until the stand-in for the GPU below signals it from the CPU.
+    const UINT next = 1 - app->frameIndex;
+    constexpr UINT64 kInFlight = 1'000'000;
+    app->fenceValues[next] = kInFlight;
+    std::atomic<bool> frameReturned{false};
+    std::atomic<bool> reached{false};
+    std::thread gpu([&] {
+        const auto start = std::chrono::steady_clock::now();
+        while (!frameReturned && std::chrono::steady_clock::now() - start < 300ms) std::this_thread::sleep_for(1ms);
+        reached = true;
+        app->fence->Signal(kInFlight);
+    });
+
+    NextFrame();
+    const bool waited = reached;
+    frameReturned = true;
+    gpu.join();
+
+    EXPECT_TRUE(waited) << "the frame moved on to a back buffer still in flight";
+    ASSERT_EQ(app->frameIndex, next);
+    // Back to the values the queue signals, and frames go on as before.
+    const UINT64 signalled = app->fenceValues[next] - 1;
+    app->fence->Signal(signalled);
+    NextFrame();
+    EXPECT_EQ(app->fenceValues[app->frameIndex], signalled + 3);
 }
 
 TEST_F(ApplicationFrameTest, WaitingForTheGpuTwiceMovesTheBuffersFenceValueOnByTwo)

@@ -146,8 +146,45 @@ TEST_F(ApplicationRunTest, AFailureDuringAFrameEndsWithOneAfterShuttingDown)
     EXPECT_FALSE(std::filesystem::exists(directory_.Path() / "imgui.ini"));  // no clean shut-down
 }
 
+TEST_F(ApplicationRunTest, TheShutDownWaitsForTheGpu)
+{
+    struct Case {
+        const char* what;
+        bool frameFails;
+        UINT64 signalsAfterTheMainPass;
+    };
+    const Case cases[] = {
+        // The frame advance, the debug interface's wait before it goes, the shut-down's wait.
+        {"the window closes", false, 3},
+        // Only the shut-down's wait: the frame stopped in its main pass.
+        {"a frame fails", true, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        UINT64 value = 0;  // the value the last frame's main pass was recorded with
+        EveryFrame([&](int frame) {
+            if (frame < 3) return;
+            value = app->fenceValues[app->frameIndex];
+            if (c.frameFails) throw HrException(DXGI_ERROR_DEVICE_REMOVED);
+            seams::PostWindowMessage(g_mainWindow, WM_CLOSE, 0, 0);
+        });
+        EXPECT_EQ(Run(), c.frameFails ? 1 : 0);
+        EXPECT_EQ(app->fenceValues[app->frameIndex], value + c.signalsAfterTheMainPass);
+        // The last signal was waited for: the GPU is idle when the application goes.
+        EXPECT_EQ(app->fence->GetCompletedValue(), value + c.signalsAfterTheMainPass - 1);
+        Stop();
+    }
+}
+
 TEST_F(ApplicationRunTest, AFailureWhileShuttingDownIsReportedAndEndsWithOne)
 {
+    // The object's first component lets go; its second throws, after the first was freed.
+    struct LetsGo : GameComponent {
+        explicit LetsGo(int& releases) : releases(releases) {}
+        bool Update() override { return true; }
+        void Release() override { ++releases; }
+        int& releases;
+    };
     struct FailsToRelease : GameComponent {
         bool Update() override { return true; }
         void Release() override { throw std::runtime_error("cannot let go"); }
@@ -166,9 +203,11 @@ TEST_F(ApplicationRunTest, AFailureWhileShuttingDownIsReportedAndEndsWithOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        int releases = 0;
         EveryFrame([&](int frame) {
             if (frame == 1) {
                 auto* object = new GameObject(nullptr);
+                object->AddComponent(new LetsGo(releases));
                 object->AddComponent(new FailsToRelease);
                 scene->AddGameObject(object);
             }
@@ -177,6 +216,9 @@ TEST_F(ApplicationRunTest, AFailureWhileShuttingDownIsReportedAndEndsWithOne)
         });
         EXPECT_EQ(Run(), 1);
         EXPECT_EQ(seams::DebuggerOutput(), c.output);
+        EXPECT_EQ(releases, 1);
+        // The scene still holds the object whose finalisation failed; destroying it must not free
+        // the component that was already released and freed.
         Stop();
     }
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <list>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -193,6 +195,36 @@ TEST(GameObjectLifetime, ObjectNeverFinalisedStillFreesItsComponents)
     }
     // Freed without Release: what it registered elsewhere may be gone already.
     EXPECT_EQ(log, (Log{"a.init", "a.free"}));
+}
+
+TEST(GameObjectLifetime, AReleaseThatThrowsLeavesListedOnlyTheComponentsNotYetFreed)
+{
+    struct ThrowsOnRelease : ScriptedComponent {
+        using ScriptedComponent::ScriptedComponent;
+        void Release() override
+        {
+            ScriptedComponent::Release();
+            throw std::runtime_error("cannot let go");
+        }
+    };
+    Log log;
+    RecordingDeleter deleter(log);
+    {
+        GameObject object(nullptr);
+        object.deleter = &deleter;
+        object.AddComponent(new ScriptedComponent("a", log));
+        object.AddComponent(new ThrowsOnRelease("b", log));
+        auto* last = new ScriptedComponent("c", log);
+        object.AddComponent(last);
+        log.clear();
+
+        EXPECT_THROW(object.Finalize(), std::runtime_error);
+        EXPECT_EQ(log, (Log{"a.release", "a.free", "b.release", "b.free"}));
+        EXPECT_EQ(object.components, (std::list<GameComponent*>{last}));
+        EXPECT_TRUE(deleter.deleted.empty());
+    }
+    // The destructor frees the one left, once, and nothing freed before.
+    EXPECT_EQ(log, (Log{"a.release", "a.free", "b.release", "b.free", "c.free"}));
 }
 
 namespace {

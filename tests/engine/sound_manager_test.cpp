@@ -6,8 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -243,6 +247,158 @@ INSTANTIATE_TEST_SUITE_P(Formats, SoundLayoutTest,
                                          Layout{"Float32Stereo48000", kFloat, 2, 48000, 32},
                                          Layout{"Float32Mono96000", kFloat, 1, 96000, 32}),
                          CaseName());
+
+// An audio engine that plays nothing and writes into one log what is done to its voices. A source
+// voice also notes, when it is destroyed, whether the sound whose bytes it was given is still
+// loaded in the manager: the real engine reads those bytes from its own thread until then.
+class LoggingVoice final : public IXAudio2SourceVoice, public IXAudio2SubmixVoice, public IXAudio2MasteringVoice {
+public:
+    LoggingVoice(std::string kind, std::vector<std::string>& log, const SoundManager& manager)
+        : kind_(std::move(kind)), log_(log), manager_(manager)
+    {
+    }
+
+    void DestroyVoice() override
+    {
+        std::string entry = "destroy " + kind_;
+        if (playedBytes_ != nullptr) entry += SoundStillLoaded() ? ", its sound loaded" : ", its sound freed";
+        log_.push_back(entry);
+        delete this;
+    }
+    HRESULT Stop(UINT32, UINT32) override
+    {
+        log_.push_back("stop " + kind_);
+        return S_OK;
+    }
+    HRESULT SubmitSourceBuffer(const XAUDIO2_BUFFER* buffer, const XAUDIO2_BUFFER_WMA*) override
+    {
+        playedBytes_ = buffer->pAudioData;
+        return S_OK;
+    }
+    HRESULT Start(UINT32, UINT32) override { return S_OK; }
+
+    // Nothing else is asked of a voice here.
+    void GetVoiceDetails(XAUDIO2_VOICE_DETAILS*) override {}
+    HRESULT SetOutputVoices(const XAUDIO2_VOICE_SENDS*) override { return E_NOTIMPL; }
+    HRESULT SetEffectChain(const XAUDIO2_EFFECT_CHAIN*) override { return E_NOTIMPL; }
+    HRESULT EnableEffect(UINT32, UINT32) override { return E_NOTIMPL; }
+    HRESULT DisableEffect(UINT32, UINT32) override { return E_NOTIMPL; }
+    void GetEffectState(UINT32, BOOL*) override {}
+    HRESULT SetEffectParameters(UINT32, const void*, UINT32, UINT32) override { return E_NOTIMPL; }
+    HRESULT GetEffectParameters(UINT32, void*, UINT32) override { return E_NOTIMPL; }
+    HRESULT SetFilterParameters(const XAUDIO2_FILTER_PARAMETERS*, UINT32) override { return E_NOTIMPL; }
+    void GetFilterParameters(XAUDIO2_FILTER_PARAMETERS*) override {}
+    HRESULT SetOutputFilterParameters(IXAudio2Voice*, const XAUDIO2_FILTER_PARAMETERS*, UINT32) override
+    {
+        return E_NOTIMPL;
+    }
+    void GetOutputFilterParameters(IXAudio2Voice*, XAUDIO2_FILTER_PARAMETERS*) override {}
+    HRESULT SetVolume(float, UINT32) override { return E_NOTIMPL; }
+    void GetVolume(float*) override {}
+    HRESULT SetChannelVolumes(UINT32, const float*, UINT32) override { return E_NOTIMPL; }
+    void GetChannelVolumes(UINT32, float*) override {}
+    HRESULT SetOutputMatrix(IXAudio2Voice*, UINT32, UINT32, const float*, UINT32) override { return E_NOTIMPL; }
+    void GetOutputMatrix(IXAudio2Voice*, UINT32, UINT32, float*) override {}
+    HRESULT FlushSourceBuffers() override { return E_NOTIMPL; }
+    HRESULT Discontinuity() override { return E_NOTIMPL; }
+    HRESULT ExitLoop(UINT32) override { return E_NOTIMPL; }
+    void GetState(XAUDIO2_VOICE_STATE* state, UINT32) override { *state = {}; }
+    HRESULT SetFrequencyRatio(float, UINT32) override { return E_NOTIMPL; }
+    void GetFrequencyRatio(float*) override {}
+    HRESULT SetSourceSampleRate(UINT32) override { return E_NOTIMPL; }
+    HRESULT GetChannelMask(DWORD*) override { return E_NOTIMPL; }
+
+private:
+    bool SoundStillLoaded() const
+    {
+        return std::any_of(manager_.sounds.begin(), manager_.sounds.end(),
+                           [&](const auto& sound) { return sound->waveInfo.audioData == playedBytes_; });
+    }
+
+    std::string kind_;
+    std::vector<std::string>& log_;
+    const SoundManager& manager_;
+    const uint8_t* playedBytes_ = nullptr;
+};
+
+class LoggingEngine final : public IXAudio2 {
+public:
+    LoggingEngine(std::vector<std::string>& log, const SoundManager& manager) : log_(log), manager_(manager) {}
+
+    HRESULT STDMETHODCALLTYPE QueryInterface(REFIID, void** object) override
+    {
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+    ULONG STDMETHODCALLTYPE Release() override
+    {
+        if (--references_ > 0) return references_;
+        log_.push_back("release engine");
+        delete this;
+        return 0;
+    }
+
+    HRESULT CreateSourceVoice(IXAudio2SourceVoice** voice, const WAVEFORMATEX*, UINT32, float, IXAudio2VoiceCallback*,
+                              const XAUDIO2_VOICE_SENDS*, const XAUDIO2_EFFECT_CHAIN*) override
+    {
+        *voice = new LoggingVoice("source", log_, manager_);
+        return S_OK;
+    }
+    HRESULT CreateSubmixVoice(IXAudio2SubmixVoice** voice, UINT32, UINT32, UINT32, UINT32, const XAUDIO2_VOICE_SENDS*,
+                              const XAUDIO2_EFFECT_CHAIN*) override
+    {
+        *voice = new LoggingVoice("submix", log_, manager_);
+        return S_OK;
+    }
+    HRESULT CreateMasteringVoice(IXAudio2MasteringVoice** voice, UINT32, UINT32, UINT32, LPCWSTR,
+                                 const XAUDIO2_EFFECT_CHAIN*, AUDIO_STREAM_CATEGORY) override
+    {
+        *voice = new LoggingVoice("mastering", log_, manager_);
+        return S_OK;
+    }
+    HRESULT RegisterForCallbacks(IXAudio2EngineCallback*) override { return E_NOTIMPL; }
+    void UnregisterForCallbacks(IXAudio2EngineCallback*) override {}
+    HRESULT StartEngine() override { return E_NOTIMPL; }
+    void StopEngine() override {}
+    HRESULT CommitChanges(UINT32) override { return E_NOTIMPL; }
+    void GetPerformanceData(XAUDIO2_PERFORMANCE_DATA*) override {}
+    void SetDebugConfiguration(const XAUDIO2_DEBUG_CONFIGURATION*, void*) override {}
+
+private:
+    ~LoggingEngine() = default;
+
+    std::vector<std::string>& log_;
+    const SoundManager& manager_;
+    ULONG references_ = 1;
+};
+
+TEST(SoundManagerDestruction, EveryVoiceGoesBeforeTheSoundBytesItReadsAndTheEngineGoesLast)
+{
+    TemporaryDirectory directory;
+    wav::WriteFile(directory.Path() / "loop.wav", wav::WaveFile(kPcm, 1, 22050, 16, 2205, wav::Loop{0, 0, 2204}));
+    wav::WriteFile(directory.Path() / "shot.wav", wav::WaveFile(kPcm, 1, 22050, 16, 1000));
+    std::vector<std::string> log;
+    auto manager = std::make_unique<SoundManager>();
+    manager->xaudio2.Attach(new LoggingEngine(log, *manager));
+    ASSERT_EQ(manager->xaudio2->CreateMasteringVoice(&manager->masteringVoice), S_OK);
+    int32_t loop = -1, shot = -1;
+    ASSERT_TRUE(manager->LoadSound((directory.Path() / "loop.wav").wstring().c_str(), &loop));
+    ASSERT_TRUE(manager->LoadSound((directory.Path() / "shot.wav").wstring().c_str(), &shot));
+
+    // Slot 0 plays; slot 1 has stopped but keeps its voices until it is taken again.
+    ASSERT_EQ(manager->Play(loop), 0);
+    ASSERT_EQ(manager->Play(shot), 1);
+    manager->Stop(1);
+    log.clear();
+
+    manager.reset();
+
+    EXPECT_EQ(log, (std::vector<std::string>{
+                       "stop source", "destroy submix", "destroy source, its sound loaded",  // slot 0
+                       "destroy submix", "destroy source, its sound loaded",                 // slot 1
+                       "destroy mastering", "release engine"}));
+}
 
 TEST(SoundManagerWithoutEngine, PlaysNothingAndKeepsItsSlotsFree)
 {

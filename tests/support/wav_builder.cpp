@@ -78,16 +78,64 @@ Bytes ExtensibleFormat(uint32_t subTag, uint16_t channels, uint32_t sampleRate, 
     return format;
 }
 
-Bytes WmaFormat(uint16_t channels, uint32_t sampleRate)
+namespace {
+
+// The 18 bytes every format with extra bytes starts with.
+Bytes FormatHeader(uint16_t tag, uint16_t channels, uint32_t sampleRate, uint32_t averageBytesPerSecond,
+                   uint16_t blockAlign, uint16_t bitsPerSample, uint16_t extraBytes)
 {
     Bytes format;
-    PutUInt16(format, 0x161);
+    PutUInt16(format, tag);
     PutUInt16(format, channels);
     PutUInt32(format, sampleRate);
-    PutUInt32(format, 6000);  // average bytes per second
-    PutUInt16(format, 2230);  // packet size
-    PutUInt16(format, 16);
-    PutUInt16(format, 0);
+    PutUInt32(format, averageBytesPerSecond);
+    PutUInt16(format, blockAlign);
+    PutUInt16(format, bitsPerSample);
+    PutUInt16(format, extraBytes);
+    return format;
+}
+
+}  // namespace
+
+Bytes WmaFormat(uint16_t channels, uint32_t sampleRate)
+{
+    // 6000 average bytes per second, packets of 2230 bytes.
+    return FormatHeader(0x161, channels, sampleRate, 6000, 2230, 16, 0);
+}
+
+Bytes AdpcmFormat(uint16_t channels, uint32_t sampleRate, std::optional<uint16_t> declaredExtraBytes)
+{
+    const uint16_t blockAlign = static_cast<uint16_t>(256 * channels);
+    const uint16_t samplesPerBlock = static_cast<uint16_t>((blockAlign - 7 * channels) * 8 / (4 * channels) + 2);
+    Bytes format = FormatHeader(2, channels, sampleRate, sampleRate * blockAlign / samplesPerBlock, blockAlign, 4,
+                                declaredExtraBytes.value_or(32));
+    PutUInt16(format, samplesPerBlock);
+    PutUInt16(format, 7);  // coefficient pairs
+    const int16_t coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    for (const auto& pair : coefficients) {
+        PutUInt16(format, static_cast<uint16_t>(pair[0]));
+        PutUInt16(format, static_cast<uint16_t>(pair[1]));
+    }
+    return format;
+}
+
+Bytes Xma2Format(uint16_t channels, uint32_t sampleRate, uint16_t blockCount,
+                 std::optional<uint16_t> declaredExtraBytes)
+{
+    constexpr uint32_t kBytesPerBlock = 0x10000;
+    Bytes format = FormatHeader(0x166, channels, sampleRate, 24000, static_cast<uint16_t>(2 * channels), 16,
+                                declaredExtraBytes.value_or(34));
+    PutUInt16(format, 1);                               // streams
+    PutUInt32(format, channels == 2 ? 0x3u : 0x4u);     // channel mask
+    PutUInt32(format, 512u * 128u * blockCount);        // samples encoded
+    PutUInt32(format, kBytesPerBlock);
+    PutUInt32(format, 0);                               // play begin
+    PutUInt32(format, 0);                               // play length: all of it
+    PutUInt32(format, 0);                               // loop begin
+    PutUInt32(format, 0);                               // loop length
+    format.push_back(0);                                // loop count
+    format.push_back(4);                                // encoder version
+    PutUInt16(format, blockCount);
     return format;
 }
 

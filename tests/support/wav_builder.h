@@ -36,6 +36,16 @@ Bytes ExtensibleFormat(uint32_t subTag, uint16_t channels, uint32_t sampleRate, 
 // "fmt " data of an xWMA format (tag 0x161), with no extra bytes.
 Bytes WmaFormat(uint16_t channels, uint32_t sampleRate);
 
+// "fmt " data of Microsoft ADPCM (tag 2): 50 bytes, whose 32 extra bytes hold the samples per block
+// and the seven standard coefficient pairs. `declaredExtraBytes` replaces the extra-bytes count
+// written (the bytes themselves stay).
+Bytes AdpcmFormat(uint16_t channels, uint32_t sampleRate, std::optional<uint16_t> declaredExtraBytes = std::nullopt);
+
+// "fmt " data of XMA2 (tag 0x166): 52 bytes, whose 34 extra bytes describe one stream of
+// `blockCount` blocks. `declaredExtraBytes` as above.
+Bytes Xma2Format(uint16_t channels, uint32_t sampleRate, uint16_t blockCount,
+                 std::optional<uint16_t> declaredExtraBytes = std::nullopt);
+
 struct Loop {
     uint32_t type;
     uint32_t start;
