@@ -15,6 +15,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kStartDistance = 1.5f;
+constexpr float kMinDistance = 0.3f;
+constexpr float kMaxDistance = 2.0f;
 constexpr int kPadAxisHorizontal = 2;
 constexpr int kPadAxisVertical = 3;
 
@@ -76,7 +78,9 @@ bool ThirdPersonCameraController::Update()
         if (showWindow) {
             ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
             ImGui::Begin("ThirdPersonCameraController");
-            ImGui::SliderFloat("Distance", &distance, 0.3f, 2.0f, "%.3f");
+            // A value typed into the slider (Ctrl+click) is held in range too: at no distance the
+            // eye would sit on the target and the view would have no direction.
+            ImGui::SliderFloat("Distance", &distance, kMinDistance, kMaxDistance, "%.3f", ImGuiSliderFlags_AlwaysClamp);
             ImGui::SliderFloat("vDeg", &vDeg, -1000.0f, 1000.0f, "%.3f");
             ImGui::SliderFloat("hDeg", &hDeg, -1000.0f, 1000.0f, "%.3f");
             ImGui::End();
