@@ -312,6 +312,11 @@ bool LarkPlayer::Update()
     return true;
 }
 
+void LarkPlayer::Release()
+{
+    if (g_player == this) g_player = nullptr;
+}
+
 void LarkPlayer::OnHit(GameObject*, HitAreaBase*)
 {
     const int32_t bell = kFirstBell + hearts;
