@@ -146,6 +146,9 @@ TEST_F(PlayScreenTest, LeavingPlayUnloadsEveryModelAndComingBackLoadsThemAgain)
     EnterPlayFromTitle();
     ClearRun(12.5f);
     EXPECT_TRUE(StoredPlayAssets().empty());
+    // Nothing points at the freed player or camera.
+    EXPECT_EQ(g_player, nullptr);
+    EXPECT_EQ(app->mainCamera, nullptr);
     EXPECT_EQ(FBXModelManager::GetInstance()->GetModel(L"Lark"), nullptr);
     EXPECT_EQ(app->meshBufferManager->GetVertexBufferView(L"Lark_00"), nullptr);
     EXPECT_EQ(app->meshBufferManager->GetIndexBufferView(L"Lark_00"), nullptr);
@@ -212,24 +215,29 @@ TEST_F(PlayScreenTest, BestTimeLastsAcrossRunsInMemoryOnly)
     EXPECT_EQ(after, before);
 }
 
-TEST_F(PlayScreenTest, BuildFailingOnAMissingModelLeavesNothingLoadedAndSucceedsOnceTheFileIsBack)
+// A build failing on its last model keeps what it loaded for the next attempt, which every frame
+// makes, and leaves no object and no pointer to one behind.
+TEST_F(PlayScreenTest, BuildFailingOnAMissingModelKeepsWhatItLoadedAndSucceedsOnceTheFileIsBack)
 {
     ScratchRuntime runtime({"Heart.fbx"});
     StartGame();
     Frames(2);
     PressKey(VK_SPACE);
+    std::vector<std::wstring> allButTheHeart = kAllPlayAssets;
+    std::erase(allButTheHeart, L"GoldenHeart");
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        // Every frame tries again and gives back what the attempt loaded.
         EXPECT_EQ(game->state, 2);
         EXPECT_EQ(game->requestedState, 3);
-        EXPECT_TRUE(StoredPlayAssets().empty());
-        EXPECT_EQ(app->meshBufferManager->GetVertexBufferView(L"TerrainSample_00"), nullptr);
+        EXPECT_EQ(StoredPlayAssets(), allButTheHeart);
+        EXPECT_NE(app->meshBufferManager->GetVertexBufferView(L"TerrainSample_00"), nullptr);
         EXPECT_TRUE(game->objects.empty());
         EXPECT_TRUE(app->pendingGameObjects.empty());
         EXPECT_TRUE(game->terrains.empty());
         EXPECT_EQ(game->GetCamera(L"MainCamera"), nullptr);
         EXPECT_EQ(game->GetCamera(L"HUDCamera"), nullptr);
+        EXPECT_EQ(g_player, nullptr);
+        EXPECT_EQ(app->mainCamera, nullptr);
         EXPECT_EQ(app->gameObjects.size(), 2u);
         NextFrame();
     }
@@ -240,6 +248,22 @@ TEST_F(PlayScreenTest, BuildFailingOnAMissingModelLeavesNothingLoadedAndSucceeds
     EXPECT_EQ(StoredPlayAssets(), kAllPlayAssets);
     NextFrame();
     EXPECT_EQ(app->gameObjects.size(), 18u);
+    EXPECT_NE(g_player, nullptr);
+    EXPECT_NE(app->mainCamera, nullptr);
+}
+
+// Going to another screen instead of retrying gives back what the failed attempts kept.
+TEST_F(PlayScreenTest, AnotherScreenAfterAFailedBuildUnloadsWhatTheBuildKept)
+{
+    ScratchRuntime runtime({"Heart.fbx"});
+    StartGame();
+    Frames(2);
+    PressKey(VK_SPACE);
+    ASSERT_EQ(game->state, 2);
+    ASSERT_FALSE(StoredPlayAssets().empty());
+    EXPECT_EQ(game->ChangeState(4), S_OK);
+    EXPECT_TRUE(StoredPlayAssets().empty());
+    EXPECT_EQ(app->meshBufferManager->GetVertexBufferView(L"TerrainSample_00"), nullptr);
 }
 
 }  // namespace
