@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/CharacterData.h"
+#include "engine/DebugWindow.h"
 #include "engine/Input.h"
 #include "game/CameraControllerSupport.h"
 #include "game/KeyBindComponent.h"
@@ -72,9 +73,7 @@ bool ThirdPersonCameraController::Update()
 
     // The debug interface is drawn only inside its frame.
     if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui::Begin("Window");
-        ImGui::Checkbox("ThirdPersonCameraController", &showWindow);
-        ImGui::End();
+        DebugWindowCheckbox("ThirdPersonCameraController", &showWindow);
         if (showWindow) {
             ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
             ImGui::Begin("ThirdPersonCameraController");
