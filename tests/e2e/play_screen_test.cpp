@@ -122,18 +122,23 @@ TEST_F(PlayScreenTest, SpaceOnTheTitleBuildsTheSixteenPlayObjectsInOrder)
     EXPECT_EQ(camera->width, 960.0f);
     EXPECT_EQ(camera->height, 540.0f);
 
-    for (size_t heart = 0; heart < kHeartTable.size(); ++heart) {
+    // The ten hearts in add order: where each floats and the speed it gives.
+    struct Heart {
+        float x, y, z, bonus;
+    };
+    const Heart hearts[10] = {{3, 0, 8, 0.02f},   {-11, -4, 10, 0.04f}, {13, -3, 22, 0.02f}, {0, -6, 20, 0.02f},
+                              {-7, -4, 18, 0.02f}, {20, 0, 20, 0.02f},  {25, 1, 15, 0.03f},  {7, -8, 30, 0.01f},
+                              {15, 0, 10, 0.02f},  {10, 15, 10, 0.1f}};
+    for (size_t heart = 0; heart < 10; ++heart) {
         GameObject* object = live[8 + heart];
         SCOPED_TRACE(heart + 1);
         ASSERT_EQ(ComponentTypes(object), Types<HeartItemComponent>());
         EXPECT_EQ(model(8 + heart), store->GetModel(L"GoldenHeart"));
-        EXPECT_EQ(static_cast<HeartItemComponent*>(object->components.front())->bonus, kHeartTable[heart].bonus);
-        EXPECT_EQ(object->characterData->position.x, kHeartTable[heart].position.x);
-        EXPECT_EQ(object->characterData->position.z, kHeartTable[heart].position.z);
+        EXPECT_EQ(static_cast<HeartItemComponent*>(object->components.front())->bonus, hearts[heart].bonus);
+        EXPECT_EQ(object->characterData->position.x, hearts[heart].x);
+        EXPECT_EQ(object->characterData->position.y, hearts[heart].y);
+        EXPECT_EQ(object->characterData->position.z, hearts[heart].z);
     }
-    EXPECT_EQ(kHeartTable[9].bonus, 0.1f);
-    EXPECT_EQ(kHeartTable[9].position.y, 15.0f);
-    EXPECT_EQ(kHeartTable[7].bonus, 0.01f);
 
     // The rules started the run: countdown from the first update in play.
     EXPECT_EQ(g_gameManager->state, 3);
