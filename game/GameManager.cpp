@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "engine/DebugWindow.h"
 #include "engine/SoundManager.h"
 #include "game/SceneAccess.h"
 #include "game/SceneStates.h"
@@ -41,9 +42,7 @@ bool GameManager::Update()
     }
 
     if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui::Begin("Window");
-        ImGui::Checkbox("GameManager", &showWindow);
-        ImGui::End();
+        DebugWindowCheckbox("GameManager", &showWindow);
         if (showWindow) {
             ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
             ImGui::Begin("GameManager");

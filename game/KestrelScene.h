@@ -31,6 +31,7 @@ public:
     // Takes ownership and queues the object for the application's live list.
     void AddGameObject(GameObject* object) override;
     // Gives up ownership of a finalised object without freeing it; unknown objects are ignored.
+    // The application's main camera stops pointing at the object's data.
     void RemoveGameObject(GameObject* object) override;
 
     // The component registered under name, or null. An unknown name is entered with no component.
@@ -56,4 +57,7 @@ private:
     HRESULT BuildMenuScreen(int32_t newState);
     HRESULT BuildPlayScreen();
     HRESULT FinishChange(int32_t newState);
+
+    // A failed play build left the models it loaded in the store for its retry.
+    bool playAssetsKept = false;
 };

@@ -17,7 +17,9 @@ HRESULT KestrelScene::ChangeState(int32_t newState)
     if (newState == kStartupState && keyBindObject) return E_FAIL;
 
     if (keyBindObject) TearDownScreen();
-    if (state == kPlayState) UnloadPlayAssets();
+    // Leaving play gives its models back; so does going anywhere else after failed attempts to
+    // build it, which kept theirs for the retry.
+    if (state == kPlayState || (playAssetsKept && newState != kPlayState)) UnloadPlayAssets();
 
     switch (newState) {
     case kStartupState:
@@ -55,6 +57,7 @@ void KestrelScene::UnloadPlayAssets()
     FBXModelManager* models = FBXModelManager::GetInstance();
     for (const wchar_t* name : kPlayModelUnloadOrder) models->UnloadModel(name);
     for (const wchar_t* name : kPlayAnimationUnloadOrder) models->UnloadAnimation(name);
+    playAssetsKept = false;
 }
 
 HRESULT KestrelScene::FinishChange(int32_t newState)

@@ -3,8 +3,6 @@
 #include "game/KestrelScene.h"
 
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
@@ -31,36 +29,26 @@ constexpr float kCameraNear = 0.01f;
 constexpr float kCameraFar = 1000.0f;
 constexpr float kCameraFov = 0.7853982f;  // half the vertical view, pi/4
 
-// The models and clips one build attempt put into the store. A failed attempt gives them back,
-// so that the retry finds the names free instead of refused or loaded twice.
+// Loads the play screen's models and clips into the store, each only when the store does not
+// hold it yet: what an earlier, failed attempt loaded stays there for the retry, so that a retry
+// reads only the files still missing.
 class PlayLoads {
 public:
     explicit PlayLoads(FBXModelManager* models) : models_(models) {}
 
     HRESULT Model(const PlayModelFile& file)
     {
-        const HRESULT hr = models_->LoadModel(file.path, file.name);
-        if (SUCCEEDED(hr)) models_loaded_.push_back(file.name);
-        return hr;
+        if (models_->GetModel(file.name) != nullptr) return S_OK;
+        return models_->LoadModel(file.path, file.name);
     }
     HRESULT Animation(const PlayModelFile& file)
     {
-        const HRESULT hr = models_->LoadAnimation(file.path, file.name);
-        if (SUCCEEDED(hr)) animations_loaded_.push_back(file.name);
-        return hr;
-    }
-    void Unload()
-    {
-        for (const std::wstring& name : models_loaded_) models_->UnloadModel(name);
-        for (const std::wstring& name : animations_loaded_) models_->UnloadAnimation(name);
-        models_loaded_.clear();
-        animations_loaded_.clear();
+        if (models_->GetAnimation(file.name) != nullptr) return S_OK;
+        return models_->LoadAnimation(file.path, file.name);
     }
 
 private:
     FBXModelManager* models_;
-    std::vector<std::wstring> models_loaded_;
-    std::vector<std::wstring> animations_loaded_;
 };
 
 }  // namespace
@@ -68,10 +56,11 @@ private:
 HRESULT KestrelScene::BuildPlayScreen()
 {
     PlayLoads loads(FBXModelManager::GetInstance());
-    // The objects built so far go before their models, so that nothing is left pointing at them.
+    // The objects built so far go; the models loaded so far stay for the next attempt (a change
+    // to any other screen gives them back).
     auto fail = [&]() {
         TearDownScreen();
-        loads.Unload();
+        playAssetsKept = true;
         return E_FAIL;
     };
 
@@ -184,5 +173,6 @@ HRESULT KestrelScene::BuildPlayScreen()
     // 8. The loaded models' textures reach the GPU.
     if (g_application != nullptr) g_application->UploadTextures();
 
+    playAssetsKept = false;
     return FinishChange(kPlayState);
 }

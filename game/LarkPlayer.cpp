@@ -6,6 +6,7 @@
 
 #include "engine/CharacterData.h"
 #include "engine/CollisionManager.h"
+#include "engine/DebugWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/SoundManager.h"
@@ -295,9 +296,7 @@ bool LarkPlayer::Update()
 
     // 13. Debug interface, drawn only inside its frame.
     if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui::Begin("Window");
-        ImGui::Checkbox("LarkPlayer", &showDebugWindow);
-        ImGui::End();
+        DebugWindowCheckbox("LarkPlayer", &showDebugWindow);
         if (showDebugWindow) {
             ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
             ImGui::Begin("LarkPlayer");
@@ -310,6 +309,11 @@ bool LarkPlayer::Update()
     static const wchar_t* const kPipelines[] = {L"SkeltalLambert", L"SkeltalPhong", L"SkeltalBlinn", L"SkeltalToon"};
     if (shaderIndex >= 0 && shaderIndex < 4) record->SetPipeline(kPipelines[shaderIndex]);
     return true;
+}
+
+void LarkPlayer::Release()
+{
+    if (g_player == this) g_player = nullptr;
 }
 
 void LarkPlayer::OnHit(GameObject*, HitAreaBase*)

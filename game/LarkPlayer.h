@@ -24,6 +24,8 @@ public:
     void Initialize() override;
     // One frame of the character; never asks for removal.
     bool Update() override;
+    // The game's player pointer no longer names this player once it is gone.
+    void Release() override;
     // A heart touched the cylinder: its bell, and one more heart counted.
     void OnHit(GameObject* other, HitAreaBase* otherShape) override;
 

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "engine/CharacterData.h"
+#include "engine/DebugWindow.h"
 #include "engine/Input.h"
 #include "game/CameraControllerSupport.h"
 #include "game/KeyBindComponent.h"
@@ -15,6 +16,8 @@ namespace {
 
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kStartDistance = 1.5f;
+constexpr float kMinDistance = 0.3f;
+constexpr float kMaxDistance = 2.0f;
 constexpr int kPadAxisHorizontal = 2;
 constexpr int kPadAxisVertical = 3;
 
@@ -70,13 +73,13 @@ bool ThirdPersonCameraController::Update()
 
     // The debug interface is drawn only inside its frame.
     if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui::Begin("Window");
-        ImGui::Checkbox("ThirdPersonCameraController", &showWindow);
-        ImGui::End();
+        DebugWindowCheckbox("ThirdPersonCameraController", &showWindow);
         if (showWindow) {
             ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
             ImGui::Begin("ThirdPersonCameraController");
-            ImGui::SliderFloat("Distance", &distance, 0.3f, 2.0f, "%.3f");
+            // A value typed into the slider (Ctrl+click) is held in range too: at no distance the
+            // eye would sit on the target and the view would have no direction.
+            ImGui::SliderFloat("Distance", &distance, kMinDistance, kMaxDistance, "%.3f", ImGuiSliderFlags_AlwaysClamp);
             ImGui::SliderFloat("vDeg", &vDeg, -1000.0f, 1000.0f, "%.3f");
             ImGui::SliderFloat("hDeg", &hDeg, -1000.0f, 1000.0f, "%.3f");
             ImGui::End();

@@ -4,6 +4,7 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/DebugWindow.h"
 #include "engine/GameObject.h"
 #include "game/KestrelScene.h"
 #include "rendering/ConstantBufferWrites.h"
@@ -43,9 +44,7 @@ bool CameraComponent::Update()
 
     // The debug interface is drawn only inside its frame; without one there is nothing to show.
     if (ImGui::GetCurrentContext() != nullptr) {
-        ImGui::Begin("Window");
-        ImGui::Checkbox("CameraComponent", &showWindow);
-        ImGui::End();
+        DebugWindowCheckbox("CameraComponent", &showWindow);
         if (showWindow) {
             ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
             ImGui::Begin("CameraComponent");

@@ -28,6 +28,8 @@
 #include "platform/win32/window_registry.h"
 #include "rendering/LightManager.h"
 #include "support/application_harness.h"
+#include "support/case_name.h"
+#include "support/file_read_watch.h"
 #include "support/game_harness.h"
 #include "support/temporary_directory.h"
 
@@ -38,7 +40,8 @@ namespace seams = platform::testing;
 using testing_support::ApplicationHarness;
 
 // A working directory with Resources/ linked in file by file from the build's data, leaving out
-// the files named (paths below Resources/); the process works there while the object lives.
+// the files named (paths below Resources/); the process works there while the object lives. The
+// model files are copies, so that a FileReadWatch on Resources/fbx sees them read.
 class GameDirectory {
 public:
     explicit GameDirectory(const std::set<std::string>& missing) : previous_(fs::current_path())
@@ -58,7 +61,11 @@ public:
     {
         const fs::path link = directory_.Path() / "Resources" / relative;
         fs::create_directories(link.parent_path());
-        fs::create_symlink(fs::canonical(source_ / relative), link);
+        if (relative.rfind("fbx/", 0) == 0) {
+            fs::copy_file(source_ / relative, link);
+        } else {
+            fs::create_symlink(fs::canonical(source_ / relative), link);
+        }
     }
     bool Has(const std::string& file) const { return fs::exists(directory_.Path() / file); }
 
@@ -228,18 +235,50 @@ TEST_F(GameRunTest, AMissingShaderObjectEndsStartUpWithOneAndTheThreeDebuggerLin
     EXPECT_FALSE(directory.Has("imgui.ini"));
 }
 
-TEST_F(GameRunTest, AMissingTerrainModelRetriesThePlayBuildEveryFrameUntilTheFileIsBack)
+// A model file missing when play is built: every frame tries again, keeping what earlier attempts
+// loaded and reading only the files the model store does not hold, until the file is back.
+struct MissingModelCase {
+    const char* name;
+    std::string file;                       // below Resources/fbx/
+    std::set<std::string> firstAttemptReads;  // the model files the first failed build reads
+    std::set<std::string> lastAttemptReads;   // and the build once the file is back
+    friend void PrintTo(const MissingModelCase& c, std::ostream* out) { *out << c.file << " missing"; }
+};
+
+const std::set<std::string> kPlayModelFiles{
+    "TerrainSample.fbx",          "Platform.fbx",
+    "SkyDome001.fbx",             "lark.fbx",
+    "LarkAnime/lark_WAIT00.fbx",  "LarkAnime/lark_WALK00_F.fbx",
+    "LarkAnime/lark_UMATOBI00.fbx", "Heart.fbx",
+};
+
+std::set<std::string> AllBut(const std::string& file)
 {
-    GameDirectory directory({"fbx/TerrainSample.fbx"});
+    std::set<std::string> files = kPlayModelFiles;
+    files.erase(file);
+    return files;
+}
+
+class MissingModelTest : public GameRunTest, public testing::WithParamInterface<MissingModelCase> {};
+
+TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUntilTheFileIsBack)
+{
+    const MissingModelCase& c = GetParam();
+    GameDirectory directory({"fbx/" + c.file});
+    testing_support::FileReadWatch modelFiles(fs::current_path() / "Resources" / "fbx");
+    std::map<int, std::set<std::string>> reads;  // by frame, the model files its screen change read
     int32_t stateWhileMissing = 0;
     size_t liveWhileMissing = 0;
     const int result = Play([&](int frame) {
+        // What the change at the end of the frame before read.
+        std::set<std::string> read = modelFiles.Read();
+        if (!read.empty()) reads[frame - 1] = std::move(read);
         if (frame == 2) Key(WM_KEYDOWN, VK_SPACE);
         if (frame == 3) Key(WM_KEYUP, VK_SPACE);
         if (frame == 20) {
             stateWhileMissing = game->state;
             liveWhileMissing = g_application->gameObjects.size();
-            directory.Restore("fbx/TerrainSample.fbx");
+            directory.Restore("fbx/" + c.file);
         }
         if (frame == 30) Close();
     });
@@ -254,9 +293,22 @@ TEST_F(GameRunTest, AMissingTerrainModelRetriesThePlayBuildEveryFrameUntilTheFil
     expected.push_back({3, true});
     EXPECT_EQ(game->changes, expected);
     EXPECT_EQ(game->state, 3);
+    // The retries from frame 5 to 19 read no model file at all.
+    std::map<int, std::set<std::string>> expectedReads{{20, c.lastAttemptReads}};
+    if (!c.firstAttemptReads.empty()) expectedReads[4] = c.firstAttemptReads;
+    EXPECT_EQ(reads, expectedReads);
     EXPECT_EQ(seams::DebuggerOutput(), "");
     EXPECT_TRUE(directory.Has("imgui.ini"));
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Model, MissingModelTest,
+    testing::Values(
+        // The first file the build reads: nothing is loaded before it fails.
+        MissingModelCase{"Terrain", "TerrainSample.fbx", {}, kPlayModelFiles},
+        // The last one: everything else is loaded by the first attempt and kept.
+        MissingModelCase{"Heart", "Heart.fbx", AllBut("Heart.fbx"), {"Heart.fbx"}}),
+    CaseName());
 
 TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOn)
 {

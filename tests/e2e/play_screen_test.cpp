@@ -122,18 +122,23 @@ TEST_F(PlayScreenTest, SpaceOnTheTitleBuildsTheSixteenPlayObjectsInOrder)
     EXPECT_EQ(camera->width, 960.0f);
     EXPECT_EQ(camera->height, 540.0f);
 
-    for (size_t heart = 0; heart < kHeartTable.size(); ++heart) {
+    // The ten hearts in add order: where each floats and the speed it gives.
+    struct Heart {
+        float x, y, z, bonus;
+    };
+    const Heart hearts[10] = {{3, 0, 8, 0.02f},   {-11, -4, 10, 0.04f}, {13, -3, 22, 0.02f}, {0, -6, 20, 0.02f},
+                              {-7, -4, 18, 0.02f}, {20, 0, 20, 0.02f},  {25, 1, 15, 0.03f},  {7, -8, 30, 0.01f},
+                              {15, 0, 10, 0.02f},  {10, 15, 10, 0.1f}};
+    for (size_t heart = 0; heart < 10; ++heart) {
         GameObject* object = live[8 + heart];
         SCOPED_TRACE(heart + 1);
         ASSERT_EQ(ComponentTypes(object), Types<HeartItemComponent>());
         EXPECT_EQ(model(8 + heart), store->GetModel(L"GoldenHeart"));
-        EXPECT_EQ(static_cast<HeartItemComponent*>(object->components.front())->bonus, kHeartTable[heart].bonus);
-        EXPECT_EQ(object->characterData->position.x, kHeartTable[heart].position.x);
-        EXPECT_EQ(object->characterData->position.z, kHeartTable[heart].position.z);
+        EXPECT_EQ(static_cast<HeartItemComponent*>(object->components.front())->bonus, hearts[heart].bonus);
+        EXPECT_EQ(object->characterData->position.x, hearts[heart].x);
+        EXPECT_EQ(object->characterData->position.y, hearts[heart].y);
+        EXPECT_EQ(object->characterData->position.z, hearts[heart].z);
     }
-    EXPECT_EQ(kHeartTable[9].bonus, 0.1f);
-    EXPECT_EQ(kHeartTable[9].position.y, 15.0f);
-    EXPECT_EQ(kHeartTable[7].bonus, 0.01f);
 
     // The rules started the run: countdown from the first update in play.
     EXPECT_EQ(g_gameManager->state, 3);
@@ -146,6 +151,9 @@ TEST_F(PlayScreenTest, LeavingPlayUnloadsEveryModelAndComingBackLoadsThemAgain)
     EnterPlayFromTitle();
     ClearRun(12.5f);
     EXPECT_TRUE(StoredPlayAssets().empty());
+    // Nothing points at the freed player or camera.
+    EXPECT_EQ(g_player, nullptr);
+    EXPECT_EQ(app->mainCamera, nullptr);
     EXPECT_EQ(FBXModelManager::GetInstance()->GetModel(L"Lark"), nullptr);
     EXPECT_EQ(app->meshBufferManager->GetVertexBufferView(L"Lark_00"), nullptr);
     EXPECT_EQ(app->meshBufferManager->GetIndexBufferView(L"Lark_00"), nullptr);
@@ -212,24 +220,29 @@ TEST_F(PlayScreenTest, BestTimeLastsAcrossRunsInMemoryOnly)
     EXPECT_EQ(after, before);
 }
 
-TEST_F(PlayScreenTest, BuildFailingOnAMissingModelLeavesNothingLoadedAndSucceedsOnceTheFileIsBack)
+// A build failing on its last model keeps what it loaded for the next attempt, which every frame
+// makes, and leaves no object and no pointer to one behind.
+TEST_F(PlayScreenTest, BuildFailingOnAMissingModelKeepsWhatItLoadedAndSucceedsOnceTheFileIsBack)
 {
     ScratchRuntime runtime({"Heart.fbx"});
     StartGame();
     Frames(2);
     PressKey(VK_SPACE);
+    std::vector<std::wstring> allButTheHeart = kAllPlayAssets;
+    std::erase(allButTheHeart, L"GoldenHeart");
     for (int frame = 0; frame < 3; ++frame) {
         SCOPED_TRACE(frame);
-        // Every frame tries again and gives back what the attempt loaded.
         EXPECT_EQ(game->state, 2);
         EXPECT_EQ(game->requestedState, 3);
-        EXPECT_TRUE(StoredPlayAssets().empty());
-        EXPECT_EQ(app->meshBufferManager->GetVertexBufferView(L"TerrainSample_00"), nullptr);
+        EXPECT_EQ(StoredPlayAssets(), allButTheHeart);
+        EXPECT_NE(app->meshBufferManager->GetVertexBufferView(L"TerrainSample_00"), nullptr);
         EXPECT_TRUE(game->objects.empty());
         EXPECT_TRUE(app->pendingGameObjects.empty());
         EXPECT_TRUE(game->terrains.empty());
         EXPECT_EQ(game->GetCamera(L"MainCamera"), nullptr);
         EXPECT_EQ(game->GetCamera(L"HUDCamera"), nullptr);
+        EXPECT_EQ(g_player, nullptr);
+        EXPECT_EQ(app->mainCamera, nullptr);
         EXPECT_EQ(app->gameObjects.size(), 2u);
         NextFrame();
     }
@@ -240,6 +253,22 @@ TEST_F(PlayScreenTest, BuildFailingOnAMissingModelLeavesNothingLoadedAndSucceeds
     EXPECT_EQ(StoredPlayAssets(), kAllPlayAssets);
     NextFrame();
     EXPECT_EQ(app->gameObjects.size(), 18u);
+    EXPECT_NE(g_player, nullptr);
+    EXPECT_NE(app->mainCamera, nullptr);
+}
+
+// Going to another screen instead of retrying gives back what the failed attempts kept.
+TEST_F(PlayScreenTest, AnotherScreenAfterAFailedBuildUnloadsWhatTheBuildKept)
+{
+    ScratchRuntime runtime({"Heart.fbx"});
+    StartGame();
+    Frames(2);
+    PressKey(VK_SPACE);
+    ASSERT_EQ(game->state, 2);
+    ASSERT_FALSE(StoredPlayAssets().empty());
+    EXPECT_EQ(game->ChangeState(4), S_OK);
+    EXPECT_TRUE(StoredPlayAssets().empty());
+    EXPECT_EQ(app->meshBufferManager->GetVertexBufferView(L"TerrainSample_00"), nullptr);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-// The game from start-up to the title screen and out of it: what the start-up loading registers
-// and how Space leaves the title.
+// The game from start-up to the title screen and out of it: what the start-up loading registers,
+// with which settings, and how Space leaves the title.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -18,7 +18,14 @@
 #include "game/GameManager.h"
 #include "game/KestrelScene.h"
 #include "game/TitleSceneSample.h"
+#include "rendering/AmbientLight.h"
+#include "rendering/DirectionalLight.h"
+#include "rendering/EdgeDrawPipeline.h"
+#include "rendering/GBufferResetCommand.h"
 #include "rendering/LightManager.h"
+#include "rendering/ShadowMapPipeline.h"
+#include "rendering/SpriteRenderPipeline.h"
+#include "rendering/StandardLightingPipeline.h"
 #include "support/game_harness.h"
 
 namespace {
@@ -96,6 +103,104 @@ TEST_F(StartupTest, RegistersPipelinesCollisionPairsSoundsAndLights)
     LightManager* lights = LightManager::GetInstance();
     ASSERT_NE(lights->GetAmbientLight(L"SCENE_AMBIENT"), nullptr);
     ASSERT_NE(lights->GetDirectionalLight(L"SCENE_DIRECTIONAL"), nullptr);
+}
+
+// Every pipeline the start-up loading registers, with the settings it gave it.
+enum class Kind { GBufferReset, EdgeDraw, ShadowMap, Sprite, Lighting };
+enum class Group { Pre, Main, Post };
+
+struct PipelineSettings {
+    Group group;
+    const wchar_t* name;
+    Kind kind;
+    bool flag = false;   // shadow map: static; sprite: alpha blending
+    uint32_t flags = 0;  // lighting: the flag word
+    RootParamBinder bones = RootParamNone;
+    RootParamBinder ambient = RootParamNone;
+    RootParamBinder directional = RootParamNone;
+};
+
+const std::vector<PipelineSettings> kStartupPipelines{
+    {Group::Pre, L"GBuffReset", Kind::GBufferReset},
+    {Group::Post, L"EdgeDraw", Kind::EdgeDraw},
+    {Group::Pre, L"StaticShadowMap", Kind::ShadowMap, true},
+    {Group::Pre, L"SkeltalShadowMap", Kind::ShadowMap, false},
+    {Group::Main, L"Sprite", Kind::Sprite, false},
+    {Group::Main, L"AlphaSprite", Kind::Sprite, true},
+    {Group::Main, L"StaticFBX", Kind::Lighting, false, 0, RootParamNone, RootParamNone, RootParamNone},
+    {Group::Main, L"AnimationFBX", Kind::Lighting, false, 1, RootParamBones, RootParamNone, RootParamNone},
+    {Group::Main, L"StaticLambert", Kind::Lighting, false, 2, RootParamNone, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"SkeltalLambert", Kind::Lighting, false, 3, RootParamBones, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"StaticPhong", Kind::Lighting, false, 6, RootParamNone, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"SkeltalPhong", Kind::Lighting, false, 7, RootParamBones, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"StaticBlinn", Kind::Lighting, false, 10, RootParamNone, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"SkeltalBlinn", Kind::Lighting, false, 11, RootParamBones, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"StaticToon", Kind::Lighting, false, 0x10E, RootParamNone, RootParamAmbient, RootParamDirectional},
+    {Group::Main, L"SkeltalToon", Kind::Lighting, false, 0x10F, RootParamBones, RootParamAmbient, RootParamDirectional},
+};
+
+TEST_F(StartupTest, EveryPipelineAndTheLightsHaveTheirStartUpSettings)
+{
+    StartGame();
+    size_t registered = 0;
+    for (PipelineGroup* group : {app->prePassPipelines.get(), app->mainPipelines.get(), app->postPassPipelines.get()})
+        registered += group->pipelines.size();
+    EXPECT_EQ(registered, kStartupPipelines.size());
+
+    for (const PipelineSettings& row : kStartupPipelines) {
+        SCOPED_TRACE(std::string(row.name, row.name + std::wcslen(row.name)));
+        PipelineGroup& group = row.group == Group::Pre    ? *app->prePassPipelines
+                               : row.group == Group::Main ? *app->mainPipelines
+                                                          : *app->postPassPipelines;
+        GraphicsPipeLineObjectBase* pipeline = group.Get(row.name);
+        ASSERT_NE(pipeline, nullptr);
+        switch (row.kind) {
+        case Kind::GBufferReset:
+            EXPECT_NE(dynamic_cast<GBufferResetCommand*>(pipeline), nullptr);
+            break;
+        case Kind::EdgeDraw:
+            EXPECT_NE(dynamic_cast<EdgeDrawPipeline*>(pipeline), nullptr);
+            break;
+        case Kind::ShadowMap: {
+            auto* shadow = dynamic_cast<ShadowMapPipeline*>(pipeline);
+            ASSERT_NE(shadow, nullptr);
+            EXPECT_EQ(shadow->isStatic, row.flag);
+            break;
+        }
+        case Kind::Sprite: {
+            auto* sprite = dynamic_cast<SpriteRenderPipeline*>(pipeline);
+            ASSERT_NE(sprite, nullptr);
+            EXPECT_EQ(sprite->alphaBlend, row.flag);
+            break;
+        }
+        case Kind::Lighting: {
+            auto* lighting = dynamic_cast<StandardLightingPipeline*>(pipeline);
+            ASSERT_NE(lighting, nullptr);
+            EXPECT_EQ(lighting->flags, row.flags);
+            EXPECT_EQ(lighting->boneBinder, row.bones);
+            EXPECT_EQ(lighting->ambientBinder, row.ambient);
+            EXPECT_EQ(lighting->directionalBinder, row.directional);
+            break;
+        }
+        }
+    }
+
+    LightManager* lights = LightManager::GetInstance();
+    EXPECT_EQ(lights->ambientLights.size(), 1u);
+    EXPECT_EQ(lights->directionalLights.size(), 1u);
+    const AmbientLight* ambient = lights->GetAmbientLight(L"SCENE_AMBIENT");
+    ASSERT_NE(ambient, nullptr);
+    EXPECT_EQ(ambient->ambientColor.x, 0.4f);
+    EXPECT_EQ(ambient->ambientColor.y, 0.4f);
+    EXPECT_EQ(ambient->ambientColor.z, 0.4f);
+    const DirectionalLight* directional = lights->GetDirectionalLight(L"SCENE_DIRECTIONAL");
+    ASSERT_NE(directional, nullptr);
+    EXPECT_EQ(directional->lightColor.x, 0.5f);
+    EXPECT_EQ(directional->lightColor.y, 0.5f);
+    EXPECT_EQ(directional->lightColor.z, 0.5f);
+    EXPECT_EQ(directional->lightDirection.x, -0.57f);
+    EXPECT_EQ(directional->lightDirection.y, -0.57f);
+    EXPECT_EQ(directional->lightDirection.z, 0.57f);
 }
 
 TEST_F(StartupTest, SpaceOnTheTitleRequestsPlayOneFrameLaterAndClicksDoNothing)

@@ -13,6 +13,7 @@
 #include "engine/Input.h"
 #include "game/KeyBindComponent.h"
 #include "rendering/CameraComponent.h"
+#include "support/case_name.h"
 #include "support/debug_ui_frame.h"
 #include "support/world_fixture.h"
 
@@ -180,6 +181,64 @@ TEST_F(CameraControllersTest, TheTopRowKeepsTheCameraJustShortOfStraightAbove)
         }
     }
 }
+
+// A value typed into the "Distance" slider (Ctrl+click, then the text) through the debug interface:
+// whatever is typed, the camera stays between 0.3 and 2.0 units from its target, so the view
+// matrix keeps an inverse.
+struct TypedDistanceCase {
+    const char* name;
+    const char* text;
+    float distance;
+};
+
+class TypedDistanceTest : public CameraControllersTest, public testing::WithParamInterface<TypedDistanceCase> {};
+
+TEST_P(TypedDistanceTest, StaysInTheSlidersRange)
+{
+    RightClick();
+    ASSERT_TRUE(orbit->active);
+    orbit->showWindow = true;
+    input->mouseX = 120;
+    input->mouseY = 270;
+    const XMFLOAT3 target(2.0f, 1.2f, -3.0f);
+    camera->target = target;
+
+    testing_support::DebugUiFrame ui;
+    Frame();
+    ui.Next();
+    Frame();
+    // The distance slider is the window's first item.
+    const ImGuiWindow* window = ImGui::FindWindowByName("ThirdPersonCameraController");
+    ASSERT_NE(window, nullptr);
+    const ImVec2 slider(window->DC.CursorStartPos.x + 20.0f, window->DC.CursorStartPos.y + ImGui::GetFrameHeight() * 0.5f);
+    ui.Next([&](ImGuiIO& io) {
+        io.MousePos = slider;
+        io.MouseDown[0] = true;
+        io.KeyCtrl = true;
+    });
+    Frame();
+    ui.Next([](ImGuiIO& io) {
+        io.MouseDown[0] = false;
+        io.KeyCtrl = false;
+        io.AddInputCharactersUTF8(GetParam().text);
+    });
+    Frame();
+    EXPECT_FLOAT_EQ(orbit->distance, GetParam().distance);
+
+    ui.Next();
+    Frame();
+    const XMVECTOR eye = XMLoadFloat3(&Eye());
+    const XMVECTOR look = XMLoadFloat3(&target);
+    EXPECT_NEAR(XMVectorGetX(XMVector3Length(eye - look)), GetParam().distance, 1e-5f);
+    const XMMATRIX view = XMMatrixLookAtLH(eye, look, XMVectorSet(0.0f, 1.0f, 0.0f, 0.0f));
+    EXPECT_NEAR(std::fabs(XMVectorGetX(XMMatrixDeterminant(view))), 1.0f, 1e-3f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Typed, TypedDistanceTest,
+                         testing::Values(TypedDistanceCase{"Zero", "0", 0.3f}, TypedDistanceCase{"Negative", "-2.5", 0.3f},
+                                         TypedDistanceCase{"InRange", "0.75", 0.75f},
+                                         TypedDistanceCase{"AboveTheTop", "9", 2.0f}),
+                         CaseName());
 
 class ThirdPersonPadTest : public CameraControllersTest {
 protected:

@@ -167,6 +167,31 @@ TEST_F(PlayerTest, AJumpRisesAndLandsAfterAboutFortyFramesWithTheIdleClip)
     EXPECT_EQ(Record().animationName, L"WAIT00");
 }
 
+// Drops onto flat ground from heights where the last frame of the fall covers more than the
+// ground ray's reach below the feet: the ray also reaches back up to the height of the frame
+// before, so the ground the feet passed through is still found and the player lands on it.
+class PlayerDropTest : public PlayerTest, public testing::WithParamInterface<int> {};
+
+TEST_P(PlayerDropTest, ADropOntoFlatGroundLandsOnIt)
+{
+    AddModel(L"Ground", {Floor(-20, -20, 20, 20, 0)});
+    AddTerrain(L"Ground");
+    AddPlayer();
+    Record().position.y = static_cast<float>(GetParam());
+    int frames = 0;
+    while (!player->onGround && frames < 200) {
+        Frame();
+        ++frames;
+    }
+    EXPECT_TRUE(player->onGround);
+    EXPECT_NEAR(Position().y, 0.0f, 1e-6f);
+    EXPECT_EQ(player->verticalSpeed, 0.0f);
+    Frames(2);
+    EXPECT_NEAR(Position().y, 0.0f, 1e-6f);
+}
+
+INSTANTIATE_TEST_SUITE_P(Height, PlayerDropTest, testing::Range(14, 25));
+
 TEST_F(PlayerTest, WalkingOffAnEdgeFallsWithTheFallSpeedLimited)
 {
     AddModel(L"Ledge", {Floor(-5, -5, 5, 0.5f, 0)});
@@ -220,6 +245,27 @@ TEST_F(PlayerTest, AWallInTheFirstTerrainStopsThePlayerJustShortOfIt)
     Press(kS);
     Frames(10);
     EXPECT_NEAR(Position().z, 1.0f - 0.001f - 10 * kStep, 1e-3f);
+}
+
+// Walls in both terrains within one step, the nearer one in the second: the first terrain in the
+// list stops the step, not the nearest wall.
+TEST_F(PlayerTest, TheFirstTerrainsWallStopsTheStepThoughTheSecondsIsNearer)
+{
+    // Walls across z, two units high, facing -z. The player steps 0.05 a frame from z = 0: the
+    // step from z = 1.0 crosses both.
+    auto wallAt = [](float z) {
+        return Triangles{{-5, 0, z}, {-5, 2, z}, {5, 2, z}, {-5, 0, z}, {5, 2, z}, {5, 0, z}};
+    };
+    AddModel(L"GroundAndFarWall", {Floor(-20, -20, 20, 20, 0), wallAt(1.04f)});
+    AddModel(L"NearWall", {wallAt(1.01f)});
+    AddTerrain(L"GroundAndFarWall");
+    AddTerrain(L"NearWall");
+    AddPlayer();
+    Frames(2);
+    Press(kW);
+    Frames(40);
+    EXPECT_NEAR(Position().z, 1.04f - 0.001f, 1e-4f);
+    EXPECT_TRUE(player->onGround);
 }
 
 TEST_F(PlayerTest, StandingOnThePlatformKeepsThePlayersPlaceOnItAsItTurns)

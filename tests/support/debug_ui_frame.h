@@ -36,6 +36,15 @@ public:
         ImGui::EndFrame();
         ImGui::NewFrame();
     }
+    // The same, with input for the next frame given between the two, as a backend gives it: the
+    // end of a frame drops typed characters and checks that the key modifiers did not change.
+    template <typename Input>
+    void Next(Input&& input)
+    {
+        ImGui::EndFrame();
+        input(ImGui::GetIO());
+        ImGui::NewFrame();
+    }
 
     // Whether a window of that title was begun in this frame.
     static bool Shown(const char* title)
