@@ -74,6 +74,20 @@ CharacterData* TerrainData(const TerrainComponent* terrain)
     return terrain == nullptr || terrain->owner == nullptr ? nullptr : terrain->owner->characterData;
 }
 
+// The first terrain, in the scene's list order, that the segment hits, with the hit point; null
+// when none does or there is no scene. A null entry ends the list.
+TerrainComponent* FirstTerrainHit(const HitRayLine& ray, XMFLOAT3& hit)
+{
+    KestrelScene* scene = CurrentKestrelScene();
+    if (scene == nullptr) return nullptr;
+    for (TerrainComponent* terrain : scene->terrains) {
+        if (terrain == nullptr) break;
+        XMFLOAT3 normal{};
+        if (terrain->RayCast(ray, hit, normal)) return terrain;
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 LarkPlayer::LarkPlayer()
@@ -120,181 +134,206 @@ bool LarkPlayer::Update()
     auto* record = dynamic_cast<FBXCharacterData*>(owner == nullptr ? nullptr : owner->characterData);
     if (record == nullptr) return true;
 
-    // 1. Ride the terrain stood on: its motion since the last frame carries the feet, and a
-    //    point one unit beside them whose new place gives the new facing.
+    RideGround(*record);
+    const XMFLOAT2 move = ReadMove(*record);
+    const XMFLOAT3 direction = CameraRelative(move);
+    FaceMove(*record, move.x != 0.0f || move.y != 0.0f, direction);
+
+    const XMFLOAT3 from = record->position;
+    const float step = kWalkStep + speedBonus;
+    XMFLOAT3 to(from.x + step * direction.x, from.y + verticalSpeed, from.z + step * direction.z);
+    StopAtWall(from, to);
+    FindGround(to);
+    Land(*record);
+
+    // The character neither moves nor animates until the start countdown is over. Without game
+    // rules there is no countdown.
+    if (g_gameManager == nullptr || g_gameManager->countdown < 0.0f) MoveAndAnimate(*record, to);
+
+    // A record without its model has nothing to draw.
+    if (record->pipeline != nullptr && record->model != nullptr) record->pipeline->AddDrawObject(record);
+
+    AimCamera(record->position);
+    OfferCollider(record->position);
+    ShowDebugWindow(*record);
+    return true;
+}
+
+void LarkPlayer::RideGround(FBXCharacterData& record)
+{
     CharacterData* ground = TerrainData(standingOn);
-    if (ground != nullptr) {
-        const XMFLOAT4X4 world = *ground->GetWorldMatrix();
-        const float yaw = record->rotation.y * kDegreesToRadians;
-        const XMFLOAT3 p = record->position;
-        const XMFLOAT3 f(p.x - std::cos(yaw), p.y, p.z + std::sin(yaw));
-        const XMFLOAT3 movedP = TransformPoint(TransformPoint(p, previousInverseWorld), world);
-        const XMFLOAT3 movedF = TransformPoint(TransformPoint(f, previousInverseWorld), world);
-        previousInverseWorld = ground->inverseWorld;
-        record->rotation.x = 0.0f;
-        record->position = movedP;
-        record->rotation.y = std::atan2(movedF.z - movedP.z, -(movedF.x - movedP.x)) * kRadiansToDegrees;
-        record->rotation.z = 0.0f;
-        record->dirty = true;
-    } else {
+    if (ground == nullptr) {
         onGround = false;
         previousInverseWorld = Identity();
+        return;
     }
+    // The terrain's motion since the last frame carries the feet, and a point one unit beside
+    // them whose new place gives the new facing.
+    const XMFLOAT4X4 world = *ground->GetWorldMatrix();
+    const float yaw = record.rotation.y * kDegreesToRadians;
+    const XMFLOAT3 feet = record.position;
+    const XMFLOAT3 beside(feet.x - std::cos(yaw), feet.y, feet.z + std::sin(yaw));
+    const XMFLOAT3 movedFeet = TransformPoint(TransformPoint(feet, previousInverseWorld), world);
+    const XMFLOAT3 movedBeside = TransformPoint(TransformPoint(beside, previousInverseWorld), world);
+    previousInverseWorld = ground->inverseWorld;
+    record.rotation.x = 0.0f;
+    record.position = movedFeet;
+    record.rotation.y = std::atan2(movedBeside.z - movedFeet.z, -(movedBeside.x - movedFeet.x)) * kRadiansToDegrees;
+    record.rotation.z = 0.0f;
+    record.dirty = true;
+}
 
-    // 2. Input.
-    float x = 0.0f;
-    float f = 0.0f;
+XMFLOAT2 LarkPlayer::ReadMove(FBXCharacterData& record)
+{
     KeyBindComponent* keys = SceneKeyBind();
     const int device = keys == nullptr ? -1 : keys->activeDevice;
-    if (device == 0) {
-        if (keys->IsAction(0, ButtonQuery::Held, kLeft)) {
-            x = -1.0f;
-        } else if (keys->IsAction(0, ButtonQuery::Held, kRight)) {
-            x = 1.0f;
-        }
-        if (keys->IsAction(0, ButtonQuery::Held, kBack)) {
-            f = -1.0f;
-        } else if (keys->IsAction(0, ButtonQuery::Held, kForward)) {
-            f = 1.0f;
-        }
-        if (x != 0.0f && f != 0.0f) {
-            x /= kDiagonalDivisor;
-            f /= kDiagonalDivisor;
-        }
-        if (onGround && keys->IsAction(0, ButtonQuery::Pressed, kJump)) {
-            verticalSpeed = jumpSpeed;
-            onGround = false;
-            record->SetAnimation(L"JUMP");
-        }
-    } else if (device == 1) {
-        x = static_cast<float>(keys->GetAxis(1, 0));
-        f = static_cast<float>(keys->GetAxis(1, 1));
+    if (device == 1) {
+        return XMFLOAT2(static_cast<float>(keys->GetAxis(1, 0)), static_cast<float>(keys->GetAxis(1, 1)));
     }
+    if (device != 0) return XMFLOAT2(0.0f, 0.0f);
 
-    // 3. Turn the input by the camera's yaw, so that forward moves away from the camera.
+    // Of two opposite keys held together, left and back win.
+    float sideways = 0.0f;
+    float forward = 0.0f;
+    if (keys->IsAction(0, ButtonQuery::Held, kLeft)) {
+        sideways = -1.0f;
+    } else if (keys->IsAction(0, ButtonQuery::Held, kRight)) {
+        sideways = 1.0f;
+    }
+    if (keys->IsAction(0, ButtonQuery::Held, kBack)) {
+        forward = -1.0f;
+    } else if (keys->IsAction(0, ButtonQuery::Held, kForward)) {
+        forward = 1.0f;
+    }
+    // A diagonal is no faster than a straight run.
+    if (sideways != 0.0f && forward != 0.0f) {
+        sideways /= kDiagonalDivisor;
+        forward /= kDiagonalDivisor;
+    }
+    // Only the keyboard jumps, and only from the ground.
+    if (onGround && keys->IsAction(0, ButtonQuery::Pressed, kJump)) {
+        verticalSpeed = jumpSpeed;
+        onGround = false;
+        record.SetAnimation(L"JUMP");
+    }
+    return XMFLOAT2(sideways, forward);
+}
+
+XMFLOAT3 LarkPlayer::CameraRelative(const XMFLOAT2& move) const
+{
+    // Turned by the camera's yaw, so that forward moves away from the camera.
     const XMFLOAT3 forward = camera == nullptr ? XMFLOAT3(0.0f, 0.0f, 1.0f) : camera->forward;
     const float psi = std::atan2(forward.x, forward.z);
     float s = 0.0f;
     float c = 0.0f;
     XMScalarSinCos(&s, &c, psi);
-    const XMFLOAT3 direction(x * c + f * s, 0.0f, f * c - x * s);
+    return XMFLOAT3(move.x * c + move.y * s, 0.0f, move.y * c - move.x * s);
+}
 
-    // 4. Facing and clip.
-    if (x != 0.0f || f != 0.0f) {
-        record->rotation.x = 0.0f;
-        record->rotation.y = std::atan2(direction.x, direction.z) * kRadiansToDegrees;
-        record->rotation.z = 0.0f;
-        record->dirty = true;
-        if (onGround) record->SetAnimation(L"WALK_F");
+void LarkPlayer::FaceMove(FBXCharacterData& record, bool moving, const XMFLOAT3& direction)
+{
+    if (moving) {
+        record.rotation.x = 0.0f;
+        record.rotation.y = std::atan2(direction.x, direction.z) * kRadiansToDegrees;
+        record.rotation.z = 0.0f;
+        record.dirty = true;
+        if (onGround) record.SetAnimation(L"WALK_F");
     } else if (onGround) {
-        record->SetAnimation(L"WAIT00");
+        record.SetAnimation(L"WAIT00");
     }
+}
 
-    // 5. Step.
-    const XMFLOAT3 p = record->position;
-    const float step = kWalkStep + speedBonus;
-    float newX = p.x + step * direction.x;
-    float newZ = p.z + step * direction.z;
-    float newY = p.y + verticalSpeed;
+void LarkPlayer::StopAtWall(const XMFLOAT3& from, XMFLOAT3& to) const
+{
+    // The step stops a little short of the wall. A step ending on the wall itself would start the
+    // next wall ray on it: that ray hits at its start whichever way it goes and would hold the
+    // player there for good, or, against a wall whose triangles lie in an axis plane, would miss
+    // it (a box of no thickness rejects a ray that starts on it) and let the player through.
+    const XMFLOAT3 wallStart(from.x, from.y + rayOffset, from.z);
+    XMFLOAT3 hit{};
+    if (FirstTerrainHit(Segment(wallStart, XMFLOAT3(to.x, to.y + rayOffset, to.z)), hit) == nullptr) return;
+    const XMVECTOR start = XMLoadFloat3(&wallStart);
+    const XMVECTOR reach = XMLoadFloat3(&hit) - start;
+    const float distance = XMVectorGetX(XMVector3Length(reach));
+    const float kept = distance > kWallGap ? (distance - kWallGap) / distance : 0.0f;
+    XMFLOAT3 stop;
+    XMStoreFloat3(&stop, start + reach * kept);
+    to.x = stop.x;
+    to.z = stop.z;
+}
 
-    // 6. Wall ray: the first terrain in list order that it hits stops the step there, a little
-    //    short of the wall. A step ending on the wall itself would start the next wall ray on
-    //    it: that ray hits at its start whichever way it goes and would hold the player there
-    //    for good, or, against a wall whose triangles lie in an axis plane, would miss it (a box
-    //    of no thickness rejects a ray that starts on it) and let the player through.
-    KestrelScene* scene = CurrentKestrelScene();
-    if (scene != nullptr) {
-        const XMFLOAT3 wallStart(p.x, p.y + rayOffset, p.z);
-        const HitRayLine wall = Segment(wallStart, XMFLOAT3(newX, newY + rayOffset, newZ));
-        for (TerrainComponent* terrain : scene->terrains) {
-            if (terrain == nullptr) break;
-            XMFLOAT3 hit{};
-            XMFLOAT3 normal{};
-            if (terrain->RayCast(wall, hit, normal)) {
-                const XMVECTOR start = XMLoadFloat3(&wallStart);
-                const XMVECTOR reach = XMLoadFloat3(&hit) - start;
-                const float distance = XMVectorGetX(XMVector3Length(reach));
-                const float kept = distance > kWallGap ? (distance - kWallGap) / distance : 0.0f;
-                XMFLOAT3 stop;
-                XMStoreFloat3(&stop, start + reach * kept);
-                newX = stop.x;
-                newZ = stop.z;
-                break;
-            }
-        }
-    }
-
-    // 7. Ground ray: while falling it reaches back up to the height of the previous frame.
+void LarkPlayer::FindGround(XMFLOAT3& to)
+{
+    // While falling the ray reaches back up to the height of the previous frame, so that a fall
+    // faster than the ray is long still lands.
     const float extra = verticalSpeed < 0.0f ? -verticalSpeed : 0.0f;
     TerrainComponent* previous = standingOn;
     standingOn = nullptr;
-    if (scene != nullptr) {
-        const HitRayLine down = Segment(XMFLOAT3(newX, newY + rayOffset + extra, newZ), XMFLOAT3(newX, newY - rayOffset, newZ));
-        for (TerrainComponent* terrain : scene->terrains) {
-            if (terrain == nullptr) break;
-            XMFLOAT3 hit{};
-            XMFLOAT3 normal{};
-            if (terrain->RayCast(down, hit, normal) && (onGround || verticalSpeed < 0.0f)) {
-                newY = hit.y;
-                standingOn = terrain;
-                if (terrain != previous) {
-                    if (CharacterData* data = TerrainData(terrain)) {
-                        data->GetWorldMatrix();
-                        previousInverseWorld = data->inverseWorld;
-                    }
-                }
-                break;
-            }
+    const HitRayLine down = Segment(XMFLOAT3(to.x, to.y + rayOffset + extra, to.z), XMFLOAT3(to.x, to.y - rayOffset, to.z));
+    XMFLOAT3 hit{};
+    TerrainComponent* terrain = FirstTerrainHit(down, hit);
+    // A player on the way up passes through the ground it meets.
+    if (terrain == nullptr || !(onGround || verticalSpeed < 0.0f)) return;
+    to.y = hit.y;
+    standingOn = terrain;
+    // Riding a new terrain starts from where it is now.
+    if (terrain != previous) {
+        if (CharacterData* data = TerrainData(terrain)) {
+            data->GetWorldMatrix();
+            previousInverseWorld = data->inverseWorld;
         }
     }
+}
 
-    // 8. Landing and gravity.
+void LarkPlayer::Land(FBXCharacterData& record)
+{
     if (standingOn != nullptr && !onGround) {
         onGround = true;
         verticalSpeed = 0.0f;
-        record->SetAnimation(L"WAIT00");
+        record.SetAnimation(L"WAIT00");
     } else if (standingOn == nullptr) {
         onGround = false;
         verticalSpeed -= gravity;
         if (verticalSpeed < -maxFallSpeed) verticalSpeed = -maxFallSpeed;
     }
+}
 
-    // 9. The character neither moves nor animates until the start countdown is over. Without
-    //    game rules there is no countdown.
-    if (g_gameManager == nullptr || g_gameManager->countdown < 0.0f) {
-        record->position = XMFLOAT3(newX, newY, newZ);
-        record->dirty = true;
-        // A missing clip has no frames to advance.
-        if (record->animation != nullptr) {
-            const int32_t frames = record->animation->frameCount;
-            record->frame += 1;
-            if (frames <= 0) {
-                record->frame = 0;
-            } else if (record->frame >= frames) {
-                record->frame -= frames;
-            }
-            record->UpdateBoneMatrices(record->frame);
-        }
+void LarkPlayer::MoveAndAnimate(FBXCharacterData& record, const XMFLOAT3& to)
+{
+    record.position = to;
+    record.dirty = true;
+    // A missing clip has no frames to advance.
+    if (record.animation == nullptr) return;
+    const int32_t frames = record.animation->frameCount;
+    record.frame += 1;
+    if (frames <= 0) {
+        record.frame = 0;
+    } else if (record.frame >= frames) {
+        record.frame -= frames;
     }
+    record.UpdateBoneMatrices(record.frame);
+}
 
-    // 10. Draw; a record without its model has nothing to draw.
-    if (record->pipeline != nullptr && record->model != nullptr) record->pipeline->AddDrawObject(record);
+void LarkPlayer::AimCamera(const XMFLOAT3& feet)
+{
+    if (camera == nullptr) return;
+    camera->target = XMFLOAT3(feet.x, feet.y + eyeHeight, feet.z);
+    camera->dirty = true;
+}
 
-    // 11. Point the camera at the character.
-    const XMFLOAT3 now = record->position;
-    if (camera != nullptr) {
-        camera->target = XMFLOAT3(now.x, now.y + eyeHeight, now.z);
-        camera->dirty = true;
-    }
-
-    // 12. Cylinder for this frame's collision pass.
-    pillar.centre = XMFLOAT3(now.x, now.y + height * 0.5f, now.z);
-    pillar.circle.centre = XMFLOAT2(now.x, now.z);
+void LarkPlayer::OfferCollider(const XMFLOAT3& feet)
+{
+    // The cylinder for this frame's collision pass stands on the feet.
+    pillar.centre = XMFLOAT3(feet.x, feet.y + height * 0.5f, feet.z);
+    pillar.circle.centre = XMFLOAT2(feet.x, feet.z);
     pillar.bottom = pillar.centre.y - pillar.height * 0.5f;
     pillar.top = pillar.centre.y + pillar.height * 0.5f;
     if (CollisionManager* collisions = AppCollisionManager()) collisions->Register(this, &pillar);
+}
 
-    // 13. Debug interface, drawn only inside its frame.
+void LarkPlayer::ShowDebugWindow(FBXCharacterData& record)
+{
+    // Drawn only inside the debug interface's frame.
     if (ImGui::GetCurrentContext() != nullptr) {
         DebugWindowCheckbox("LarkPlayer", &showDebugWindow);
         if (showDebugWindow) {
@@ -304,11 +343,9 @@ bool LarkPlayer::Update()
             ImGui::End();
         }
     }
-
-    // 14. Shading model chosen in the debug window.
+    // The shading model chosen in the window; none chosen keeps the one set at start.
     static const wchar_t* const kPipelines[] = {L"SkeltalLambert", L"SkeltalPhong", L"SkeltalBlinn", L"SkeltalToon"};
-    if (shaderIndex >= 0 && shaderIndex < 4) record->SetPipeline(kPipelines[shaderIndex]);
-    return true;
+    if (shaderIndex >= 0 && shaderIndex < 4) record.SetPipeline(kPipelines[shaderIndex]);
 }
 
 void LarkPlayer::Release()

@@ -13,6 +13,7 @@
 #include "engine/HitShapes3D.h"
 
 class CameraComponent;
+class FBXCharacterData;
 class TerrainComponent;
 
 class LarkPlayer : public GameComponent {
@@ -46,4 +47,28 @@ public:
     bool showDebugWindow = false;
     int32_t shaderIndex = -1;
     const char* shaderNames[4];
+
+private:
+    // Carries the feet and the facing with the terrain stood on; off any terrain, not on ground.
+    void RideGround(FBXCharacterData& record);
+    // The keys or the stick as a sideways (x) and a forward (y) amount; a jump key starts a jump.
+    DirectX::XMFLOAT2 ReadMove(FBXCharacterData& record);
+    // The move in world space, forward being away from the camera.
+    DirectX::XMFLOAT3 CameraRelative(const DirectX::XMFLOAT2& move) const;
+    // Turns to the direction of a move and picks the walking or the waiting clip on the ground.
+    void FaceMove(FBXCharacterData& record, bool moving, const DirectX::XMFLOAT3& direction);
+    // Ends the step from `from` to `to` just short of the first terrain that the wall ray meets.
+    void StopAtWall(const DirectX::XMFLOAT3& from, DirectX::XMFLOAT3& to) const;
+    // Casts the ground ray at `to`: a standing or falling player is put on the terrain it meets.
+    void FindGround(DirectX::XMFLOAT3& to);
+    // Lands on the terrain found, or falls under gravity up to the greatest fall speed.
+    void Land(FBXCharacterData& record);
+    // Puts the character at `to` and advances its clip by one frame.
+    void MoveAndAnimate(FBXCharacterData& record, const DirectX::XMFLOAT3& to);
+    // Points the camera at the eyes above the feet.
+    void AimCamera(const DirectX::XMFLOAT3& feet);
+    // Stands the cylinder on the feet and registers it for this frame's collision pass.
+    void OfferCollider(const DirectX::XMFLOAT3& feet);
+    // The debug window's shader choice, and the shading model it picks.
+    void ShowDebugWindow(FBXCharacterData& record);
 };
