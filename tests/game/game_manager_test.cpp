@@ -42,21 +42,17 @@ protected:
     int updates_ = 0;
 };
 
-TEST_F(GameManagerTest, ConstructedWithTheFullTimeAndCountdownAndNoBestTime)
-{
-    EXPECT_EQ(Bits(kGameStep), 0x3C887A8Du);
-    EXPECT_EQ(rules_.items, 0);
-    EXPECT_EQ(rules_.time, 30.0f);
-    EXPECT_EQ(rules_.countdown, 4.0f);
-    EXPECT_EQ(rules_.lastTime, 0.0f);
-    EXPECT_EQ(rules_.bestTime, 0.0f);
-    EXPECT_EQ(rules_.state, 0);
-    EXPECT_FALSE(rules_.showWindow);
-}
-
 TEST_F(GameManagerTest, CountdownThenTimeFallByTheGameStepUntilGameOverIsRequested)
 {
+    // The step is 1/60 of a second in single precision, and a new manager already holds a full
+    // countdown and time with nothing collected.
+    EXPECT_EQ(Bits(kGameStep), 0x3C887A8Du);
+    EXPECT_EQ(rules_.countdown, 4.0f);
+    EXPECT_EQ(rules_.time, 30.0f);
+    EXPECT_EQ(rules_.items, 0);
+    // A new manager is on no screen yet, so entering play starts the run and its music.
     rules_.SetState(3);
+    EXPECT_EQ(PlayingSoundIds(), std::vector<int32_t>{0});
     struct Row {
         int update;
         float countdown;
@@ -65,6 +61,7 @@ TEST_F(GameManagerTest, CountdownThenTimeFallByTheGameStepUntilGameOverIsRequest
     };
     // Values after the given number of updates in the play state.
     const std::vector<Row> rows{
+        {0, 4.0f, 30.0f, 3},
         {1, 3.98334f, 30.0f, 3},
         {60, 4.0f - 60 * 0.01666f, 30.0f, 3},
         {240, 0.0016f, 30.0f, 3},
@@ -132,6 +129,9 @@ TEST_F(GameManagerTest, ResultKeepsTheLastTimeAndTheLargestAsBest)
     };
     // Runs one after another in one process: the best time only ever grows.
     const std::vector<Run> runs{{12.5f, 12.5f}, {11.0f, 12.5f}, {12.5f, 12.5f}, {20.25f, 20.25f}, {0.5f, 20.25f}};
+    // Before the first run there is no last or best time.
+    EXPECT_EQ(rules_.lastTime, 0.0f);
+    EXPECT_EQ(rules_.bestTime, 0.0f);
     for (const Run& run : runs) {
         rules_.SetState(3);
         rules_.countdown = -0.01f;
@@ -179,6 +179,11 @@ TEST_F(GameManagerTest, StateChangesStartAndStopMusicAndJingles)
 TEST_F(GameManagerTest, DebugWindowOpensFromItsCheckboxInEveryState)
 {
     using testing_support::DebugUiFrame;
+    {
+        DebugUiFrame frame;
+        rules_.Update();
+        EXPECT_FALSE(DebugUiFrame::Shown("GameManager")) << "a new manager's window starts closed";
+    }
     for (const int32_t state : {2, 3, 4, 5}) {
         SCOPED_TRACE(state);
         rules_.SetState(state);

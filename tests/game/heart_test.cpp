@@ -105,6 +105,24 @@ TEST_F(HeartTest, AHeartTouchedInFrameHIsCountedWithTheFirstBellAndGoneFromFrame
     EXPECT_EQ(rules.items, 1);
 }
 
+// Seen from above, a heart is touched when its sphere (radius 0.24) meets the player's cylinder
+// (radius 0.275 for a character one unit tall): at 0.515 between their centres.
+TEST_F(HeartTest, AHeartJustInsideThePlayersReachIsTouchedAndOneJustOutsideIsNot)
+{
+    struct Case {
+        float x;
+        int32_t collected;
+    };
+    StandingPlayer();
+    for (const Case& c : {Case{0.505f, 1}, Case{-0.505f, 1}, Case{0.525f, 0}, Case{-0.525f, 0}}) {
+        SCOPED_TRACE(c.x);
+        HeartItemComponent* heart = AddHeart({c.x, 0, 0});
+        Frame();
+        EXPECT_EQ(heart->collected, c.collected);
+        heart->owner->active = false;  // out of the next case
+    }
+}
+
 TEST_F(HeartTest, TwoHeartsTouchedTogetherAreBothCountedWithTheirBells)
 {
     LoadSounds();

@@ -41,21 +41,90 @@ protected:
     }
 };
 
-TEST_F(PlayerTest, InitializeSizesEverythingFromTheModelsHeight)
+// The model "Lark" sizes the character: drawn at a hundredth of its model's units with the idle
+// clip and the toon pipeline, the camera aimed at four fifths of its height and the cylinder
+// over the middle nine tenths, in the player's collision layer.
+class PlayerSizeTest : public PlayerTest, public testing::WithParamInterface<float> {};
+
+TEST_P(PlayerSizeTest, AfterOneFrameTheCameraAimsAtItsEyesAndTheCylinderSpansItsBody)
 {
+    const float modelHeight = GetParam();
+    const float tall = modelHeight / 100.0f;
+    AddModelOfHeight(L"Lark", modelHeight);
     AddPlayer();
-    EXPECT_FLOAT_EQ(player->height, 1.0f);
-    EXPECT_FLOAT_EQ(player->eyeHeight, 0.8f);
-    EXPECT_FLOAT_EQ(player->rayOffset, 0.25f);
-    EXPECT_FLOAT_EQ(player->pillar.height, 0.9f);
-    EXPECT_FLOAT_EQ(player->pillar.circle.radius, 0.275f);
-    EXPECT_EQ(player->pillar.layer, 0);
-    EXPECT_EQ(player->pillar.tag, 10);
-    EXPECT_FLOAT_EQ(Record().scale.y, 0.01f);
+    Frame();
+
+    EXPECT_TRUE(Pipeline(L"SkeltalToon").Holds(&Record()));
     EXPECT_EQ(Record().animationName, L"WAIT00");
-    EXPECT_EQ(Record().pipeline, &Pipeline(L"SkeltalToon"));
-    EXPECT_EQ(player->shaderIndex, -1);
+    XMFLOAT3 top;
+    XMStoreFloat3(&top, XMVector3TransformCoord(XMVectorSet(0.0f, modelHeight, 0.0f, 1.0f),
+                                                XMLoadFloat4x4(Record().GetWorldMatrix())));
+    EXPECT_NEAR(top.y, tall, 1e-5f) << "drawn as tall as its model over a hundred";
+
+    EXPECT_FLOAT_EQ(camera->target.x, 0.0f);
+    EXPECT_FLOAT_EQ(camera->target.y, 0.8f * tall);
+    EXPECT_FLOAT_EQ(camera->target.z, 0.0f);
+
+    const auto& layer = app.application->collisionManager->layers[0];
+    ASSERT_EQ(layer.size(), 1u);
+    EXPECT_EQ(layer.front().shape, &player->pillar);
+    EXPECT_EQ(layer.front().component, player);
+    EXPECT_EQ(player->pillar.tag, 10);
+    EXPECT_FLOAT_EQ(player->pillar.bottom, 0.05f * tall);
+    EXPECT_FLOAT_EQ(player->pillar.top, 0.95f * tall);
 }
+
+INSTANTIATE_TEST_SUITE_P(ModelHeight, PlayerSizeTest, testing::Values(100.0f, 200.0f));
+
+// The wall ray runs a quarter of the character's height above the feet, and the ground ray
+// reaches a quarter above and below them: a ledge of 0.2 is walked up or down without leaving
+// the ground, one of 0.3 up stops the player, and one of 0.3 down is fallen from.
+struct LedgeCase {
+    std::string name;
+    float rise;  // of the far floor, which starts at z = 1
+    bool walkedOver;
+};
+
+class PlayerLedgeTest : public PlayerTest, public testing::WithParamInterface<LedgeCase> {};
+
+TEST_P(PlayerLedgeTest, ALedgeWithinTheRaysReachIsWalkedOver)
+{
+    const LedgeCase& c = GetParam();
+    std::vector<Triangles> meshes{Floor(-5, -5, 5, 1, 0), Floor(-5, 1, 5, 5, c.rise)};
+    // The ledge's face across z = 1, facing -z.
+    if (c.rise > 0.0f) meshes.push_back({{-5, 0, 1}, {-5, c.rise, 1}, {5, c.rise, 1}, {-5, 0, 1}, {5, c.rise, 1}, {5, 0, 1}});
+    AddModel(L"Ledge", meshes);
+    AddTerrain(L"Ledge");
+    AddPlayer();
+    Frames(2);
+    ASSERT_TRUE(player->onGround);
+    Press(kW);
+    bool leftTheGround = false;
+    for (int frame = 0; frame < 40; ++frame) {
+        Frame();
+        leftTheGround = leftTheGround || !player->onGround;
+    }
+    EXPECT_TRUE(player->onGround);
+    if (c.walkedOver) {
+        EXPECT_FALSE(leftTheGround);
+        EXPECT_NEAR(Position().z, 40 * kStep, 1e-4f);
+        EXPECT_FLOAT_EQ(Position().y, c.rise);
+    } else if (c.rise > 0.0f) {
+        EXPECT_LT(Position().z, 1.0f);
+        EXPECT_GT(Position().z, 0.99f);
+        EXPECT_EQ(Position().y, 0.0f);
+    } else {
+        EXPECT_TRUE(leftTheGround);
+        EXPECT_NEAR(Position().z, 40 * kStep, 1e-4f);
+        EXPECT_FLOAT_EQ(Position().y, c.rise);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ledges, PlayerLedgeTest,
+                         testing::Values(LedgeCase{"UpPointTwo", 0.2f, true}, LedgeCase{"UpPointThree", 0.3f, false},
+                                         LedgeCase{"DownPointTwo", -0.2f, true},
+                                         LedgeCase{"DownPointThree", -0.3f, false}),
+                         CaseName());
 
 TEST_F(PlayerTest, DuringTheCountdownForwardHeldLeavesThePlayerExactlyAtTheOrigin)
 {
