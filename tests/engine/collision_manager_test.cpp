@@ -69,11 +69,30 @@ protected:
     // The collision steps of one frame: empty the layers, update every object in order, test.
     void Frame()
     {
+        ClearAndUpdate();
+        manager_.RunCollisionPass();
+    }
+
+    // A frame up to its collision pass, so that a test can act between the updates and the pass.
+    void ClearAndUpdate()
+    {
         manager_.ClearLayers();
         for (const std::unique_ptr<GameObject>& object : objects_) {
             object->Update();
         }
-        manager_.RunCollisionPass();
+    }
+
+    // The game's layers with the player's pillar (layer 0) and a heart's sphere (layer 6) of the
+    // given centre, which overlaps the pillar unless moved away; player_ and item_ carry them.
+    void PlayerAndHeart(DirectX::XMFLOAT3 heartCentre = {0.0f, 1.0f, 0.0f})
+    {
+        UseTheGamesLayers();
+        pillar_ = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
+        pillar_.SetLayer(0, 10);
+        heart_ = Sphere(heartCentre, 0.5f);
+        heart_.SetLayer(6, 0);
+        player_ = AddProbe(pillar_);
+        item_ = AddProbe(heart_);
     }
 
     // The game's layout: seven layers and six pairs.
@@ -90,6 +109,10 @@ protected:
     CollisionManager manager_;
     std::vector<Told> log_;
     std::vector<std::unique_ptr<GameObject>> objects_;
+    HitPillar pillar_;
+    HitSphere heart_;
+    Probe* player_ = nullptr;
+    Probe* item_ = nullptr;
 };
 
 size_t ColliderCount(const CollisionManager& manager)
@@ -184,17 +207,11 @@ TEST_F(CollisionManagerTest, RegisterOnlyOnExistingLayers)
 // is in the first layer and the sphere (type 5) is the one tested first.
 TEST_F(CollisionManagerTest, SecondLayerIsToldFirst)
 {
-    UseTheGamesLayers();
-    HitPillar pillar = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
-    pillar.SetLayer(0, 10);
-    HitSphere heart = Sphere({0.5f, 1.0f, 0.0f}, 0.5f);
-    heart.SetLayer(6, 0);
-    Probe* player = AddProbe(pillar);
-    Probe* item = AddProbe(heart);
+    PlayerAndHeart({0.5f, 1.0f, 0.0f});
 
     Frame();
 
-    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item, player), TellOf(player, item)}));
+    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item_, player_), TellOf(player_, item_)}));
 }
 
 // Shapes of one type go to the test in the order of the layers: the first layer's shape first.
@@ -275,35 +292,23 @@ TEST_F(CollisionManagerTest, SameLayerPairIncludesEachColliderWithItself)
 
 TEST_F(CollisionManagerTest, PairAddedTwiceIsTestedTwice)
 {
-    UseTheGamesLayers();
+    PlayerAndHeart();
     manager_.AddLayerPair(0, 6);
-    HitPillar pillar = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
-    pillar.SetLayer(0, 10);
-    HitSphere heart = Sphere({0.0f, 1.0f, 0.0f}, 0.5f);
-    heart.SetLayer(6, 0);
-    Probe* player = AddProbe(pillar);
-    Probe* item = AddProbe(heart);
 
     Frame();
 
-    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item, player), TellOf(player, item), TellOf(item, player),
-                                       TellOf(player, item)}));
+    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item_, player_), TellOf(player_, item_), TellOf(item_, player_),
+                                       TellOf(player_, item_)}));
 }
 
 TEST_F(CollisionManagerTest, NobodyIsToldOfMissesOrOfLayersOutsideEveryPair)
 {
-    UseTheGamesLayers();
-    HitPillar pillar = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
-    pillar.SetLayer(0, 10);
-    HitSphere farHeart = Sphere({5.0f, 1.0f, 0.0f}, 0.5f);
-    farHeart.SetLayer(6, 0);
+    PlayerAndHeart({5.0f, 1.0f, 0.0f});
     // Overlapping the player, but layers 2 and 5 are never paired with layer 0.
     HitSphere unpaired = Sphere({0.0f, 1.0f, 0.0f}, 0.5f);
     unpaired.SetLayer(5, 0);
     HitSphere alsoUnpaired = unpaired;
     alsoUnpaired.SetLayer(2, 0);
-    AddProbe(pillar);
-    AddProbe(farHeart);
     AddProbe(unpaired);
     AddProbe(alsoUnpaired);
 
@@ -314,37 +319,22 @@ TEST_F(CollisionManagerTest, NobodyIsToldOfMissesOrOfLayersOutsideEveryPair)
 
 TEST_F(CollisionManagerTest, ActiveFlagsAreNotConsulted)
 {
-    UseTheGamesLayers();
-    HitPillar pillar = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
-    pillar.SetLayer(0, 10);
-    HitSphere heart = Sphere({0.0f, 1.0f, 0.0f}, 0.5f);
-    heart.SetLayer(6, 0);
-    Probe* player = AddProbe(pillar);
-    Probe* item = AddProbe(heart);
+    PlayerAndHeart();
 
-    manager_.ClearLayers();
-    for (const std::unique_ptr<GameObject>& object : objects_) {
-        object->Update();
-    }
-    player->active = false;
-    item->owner->active = false;
+    ClearAndUpdate();
+    player_->active = false;
+    item_->owner->active = false;
     manager_.RunCollisionPass();
 
-    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item, player), TellOf(player, item)}));
+    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item_, player_), TellOf(player_, item_)}));
 }
 
 // A registration holds from the update that made it until the layers are emptied at the start of
 // the next frame; the pass reads the shape as it is when the pass runs.
 TEST_F(CollisionManagerTest, CollidersLiveExactlyOneFrame)
 {
-    UseTheGamesLayers();
-    HitPillar pillar = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
-    pillar.SetLayer(0, 10);
-    HitSphere heart = Sphere({0.0f, 1.0f, 0.0f}, 0.5f);
-    heart.SetLayer(6, 0);
-    Probe* player = AddProbe(pillar);
-    Probe* item = AddProbe(heart);
-    item->RegisterForFrames(1);
+    PlayerAndHeart();
+    item_->RegisterForFrames(1);
 
     Frame();
     EXPECT_EQ(log_.size(), 2u);
@@ -356,44 +346,32 @@ TEST_F(CollisionManagerTest, CollidersLiveExactlyOneFrame)
     EXPECT_TRUE(manager_.layers[6].empty());
     EXPECT_EQ(manager_.layers[0].size(), 1u);  // the player registered once more, not twice
 
-    item->RegisterForFrames(1);
+    item_->RegisterForFrames(1);
     Frame();
-    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item, player), TellOf(player, item)}));
+    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item_, player_), TellOf(player_, item_)}));
 
     // Moved away after registering, before the pass: no contact.
     log_.clear();
-    item->RegisterForFrames(1);
-    manager_.ClearLayers();
-    for (const std::unique_ptr<GameObject>& object : objects_) {
-        object->Update();
-    }
-    heart.centre.x = 5.0f;
+    item_->RegisterForFrames(1);
+    ClearAndUpdate();
+    heart_.centre.x = 5.0f;
     manager_.RunCollisionPass();
     EXPECT_TRUE(log_.empty());
 }
 
 TEST_F(CollisionManagerTest, UnregisterDropsOnlyThatComponentsColliders)
 {
-    UseTheGamesLayers();
-    HitPillar pillar = Pillar(0.0f, 0.0f, 0.0f, 1.8f, 0.55f);
-    pillar.SetLayer(0, 10);
-    HitSphere heart1 = Sphere({0.0f, 1.0f, 0.0f}, 0.5f);
-    heart1.SetLayer(6, 0);
-    HitSphere heart2 = heart1;
-    Probe* player = AddProbe(pillar);
-    Probe* item1 = AddProbe(heart1);
+    PlayerAndHeart();
+    HitSphere heart2 = heart_;
     Probe* item2 = AddProbe(heart2);
 
-    manager_.ClearLayers();
-    for (const std::unique_ptr<GameObject>& object : objects_) {
-        object->Update();
-    }
-    manager_.Register(item1, &heart1);  // a second registration of the same component
-    manager_.Unregister(item1);
+    ClearAndUpdate();
+    manager_.Register(item_, &heart_);  // a second registration of the same component
+    manager_.Unregister(item_);
     EXPECT_EQ(manager_.layers[6].size(), 1u);
     manager_.RunCollisionPass();
 
-    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item2, player), TellOf(player, item2)}));
+    EXPECT_EQ(log_, (std::vector<Told>{TellOf(item2, player_), TellOf(player_, item2)}));
 }
 
 TEST_F(CollisionManagerTest, PairsOfLayersThatAreGoneAreSkipped)
