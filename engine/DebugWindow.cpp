@@ -6,6 +6,9 @@ namespace {
 
 // Between the window and the display's edges on a first start, in pixels.
 constexpr float kFirstUseMargin = 10.0f;
+// A component's own window on a first start, in pixels.
+constexpr float kFirstUseWidth = 400.0f;
+constexpr float kFirstUseHeight = 500.0f;
 
 }  // namespace
 
@@ -17,5 +20,16 @@ void DebugWindowCheckbox(const char* label, bool* open)
                             ImVec2(1.0f, 0.0f));
     ImGui::Begin("Window");
     ImGui::Checkbox(label, open);
+    ImGui::End();
+}
+
+void ComponentDebugWindow(const char* name, bool* open, const std::function<void()>& contents)
+{
+    if (ImGui::GetCurrentContext() == nullptr) return;
+    DebugWindowCheckbox(name, open);
+    if (!*open) return;
+    ImGui::SetNextWindowSize(ImVec2(kFirstUseWidth, kFirstUseHeight), ImGuiCond_FirstUseEver);
+    ImGui::Begin(name);
+    if (contents) contents();
     ImGui::End();
 }

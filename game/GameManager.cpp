@@ -1,7 +1,5 @@
 #include "game/GameManager.h"
 
-#include <imgui.h>
-
 #include "engine/DebugWindow.h"
 #include "engine/SoundManager.h"
 #include "game/SceneAccess.h"
@@ -41,14 +39,7 @@ bool GameManager::Update()
         if (time > bestTime) bestTime = time;
     }
 
-    if (ImGui::GetCurrentContext() != nullptr) {
-        DebugWindowCheckbox("GameManager", &showWindow);
-        if (showWindow) {
-            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
-            ImGui::Begin("GameManager");
-            ImGui::End();
-        }
-    }
+    ComponentDebugWindow("GameManager", &showWindow);
     return true;
 }
 

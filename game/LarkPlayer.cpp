@@ -333,16 +333,7 @@ void LarkPlayer::OfferCollider(const XMFLOAT3& feet)
 
 void LarkPlayer::ShowDebugWindow(FBXCharacterData& record)
 {
-    // Drawn only inside the debug interface's frame.
-    if (ImGui::GetCurrentContext() != nullptr) {
-        DebugWindowCheckbox("LarkPlayer", &showDebugWindow);
-        if (showDebugWindow) {
-            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
-            ImGui::Begin("LarkPlayer");
-            ImGui::Combo("Shader", &shaderIndex, shaderNames, 4);
-            ImGui::End();
-        }
-    }
+    ComponentDebugWindow("LarkPlayer", &showDebugWindow, [this] { ImGui::Combo("Shader", &shaderIndex, shaderNames, 4); });
     // The shading model chosen in the window; none chosen keeps the one set at start.
     static const wchar_t* const kPipelines[] = {L"SkeltalLambert", L"SkeltalPhong", L"SkeltalBlinn", L"SkeltalToon"};
     if (shaderIndex >= 0 && shaderIndex < 4) record.SetPipeline(kPipelines[shaderIndex]);

@@ -71,19 +71,12 @@ bool ThirdPersonCameraController::Update()
     data->dirty = true;
     camera->dirty = true;
 
-    // The debug interface is drawn only inside its frame.
-    if (ImGui::GetCurrentContext() != nullptr) {
-        DebugWindowCheckbox("ThirdPersonCameraController", &showWindow);
-        if (showWindow) {
-            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
-            ImGui::Begin("ThirdPersonCameraController");
-            // A value typed into the slider (Ctrl+click) is held in range too: at no distance the
-            // eye would sit on the target and the view would have no direction.
-            ImGui::SliderFloat("Distance", &distance, kMinDistance, kMaxDistance, "%.3f", ImGuiSliderFlags_AlwaysClamp);
-            ImGui::SliderFloat("vDeg", &vDeg, -1000.0f, 1000.0f, "%.3f");
-            ImGui::SliderFloat("hDeg", &hDeg, -1000.0f, 1000.0f, "%.3f");
-            ImGui::End();
-        }
-    }
+    ComponentDebugWindow("ThirdPersonCameraController", &showWindow, [this] {
+        // A value typed into the slider (Ctrl+click) is held in range too: at no distance the eye
+        // would sit on the target and the view would have no direction.
+        ImGui::SliderFloat("Distance", &distance, kMinDistance, kMaxDistance, "%.3f", ImGuiSliderFlags_AlwaysClamp);
+        ImGui::SliderFloat("vDeg", &vDeg, -1000.0f, 1000.0f, "%.3f");
+        ImGui::SliderFloat("hDeg", &hDeg, -1000.0f, 1000.0f, "%.3f");
+    });
     return true;
 }

@@ -1,7 +1,5 @@
 #include "rendering/CameraComponent.h"
 
-#include <imgui.h>
-
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
 #include "engine/DebugWindow.h"
@@ -42,15 +40,7 @@ bool CameraComponent::Update()
         Rebuild();
     }
 
-    // The debug interface is drawn only inside its frame; without one there is nothing to show.
-    if (ImGui::GetCurrentContext() != nullptr) {
-        DebugWindowCheckbox("CameraComponent", &showWindow);
-        if (showWindow) {
-            ImGui::SetNextWindowSize(ImVec2(400.0f, 500.0f), ImGuiCond_FirstUseEver);
-            ImGui::Begin("CameraComponent");
-            ImGui::End();
-        }
-    }
+    ComponentDebugWindow("CameraComponent", &showWindow);
     return true;
 }
 
