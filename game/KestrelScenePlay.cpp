@@ -3,6 +3,7 @@
 #include "game/KestrelScene.h"
 
 #include <memory>
+#include <optional>
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
@@ -51,6 +52,115 @@ private:
     FBXModelManager* models_;
 };
 
+// Where the moving platform's motion is based.
+constexpr DirectX::XMFLOAT3 kPlatformBase(10.0f, 0.5f, 10.0f);
+
+// A terrain object of the model, listed in the scene's terrains, which the player's rays try in
+// that order. Given a base, the terrain is the moving platform and its motion is based there.
+HRESULT AddTerrain(KestrelScene& scene, PlayLoads& loads, const PlayModelFile& file,
+                   std::optional<DirectX::XMFLOAT3> platformBase)
+{
+    auto data = std::make_unique<FBXCharacterData>();
+    if (platformBase) {
+        data->position = *platformBase;
+        data->dirty = true;
+    }
+    if (FAILED(loads.Model(file))) return E_FAIL;
+    data->SetModel(file.name);
+    auto object = std::make_unique<GameObject>(data.release());
+    auto* terrain = new TerrainComponent;
+    object->AddComponent(terrain);
+    if (platformBase) object->AddComponent(new MovingPlatform);
+    scene.AddGameObject(object.release());
+    scene.terrains.push_back(terrain);
+    return S_OK;
+}
+
+HRESULT AddSkyDome(KestrelScene& scene, PlayLoads& loads)
+{
+    auto data = std::make_unique<FBXCharacterData>();
+    if (FAILED(loads.Model(kSkyDomeModel))) return E_FAIL;
+    data->SetModel(kSkyDomeModel.name);
+    auto object = std::make_unique<GameObject>(data.release());
+    object->AddComponent(new SkyDomeComponent);
+    scene.AddGameObject(object.release());
+    return S_OK;
+}
+
+// The player's model and clips are optional: the player copes without them.
+LarkPlayer* AddPlayer(KestrelScene& scene, PlayLoads& loads)
+{
+    auto data = std::make_unique<FBXCharacterData>();
+    auto playerComponent = std::make_unique<LarkPlayer>();
+    loads.Model(kPlayerModel);
+    for (const PlayModelFile& clip : kPlayerClips) loads.Animation(clip);
+    auto object = std::make_unique<GameObject>(data.release());
+    LarkPlayer* player = playerComponent.release();
+    object->AddComponent(player);
+    g_player = player;
+    scene.AddGameObject(object.release());
+    return player;
+}
+
+// The camera, then its controllers, the flying one active first; the camera follows the player.
+void AddCameraRig(KestrelScene& scene, LarkPlayer& player)
+{
+    auto object = std::make_unique<GameObject>(new CharacterData);
+    GameObject* rig = object.get();
+    auto* camera = new CameraComponent;
+    scene.cameras[L"MainCamera"] = camera;
+    rig->AddComponent(camera);
+    scene.AddGameObject(object.release());
+
+    auto* flying = new FlyingCameraController;
+    rig->AddComponent(flying);
+    auto* thirdPerson = new ThirdPersonCameraController;
+    rig->AddComponent(thirdPerson);
+    auto* changer = new CameraChangerComponent;
+    rig->AddComponent(changer);
+    changer->AddCamera(flying);
+    changer->AddCamera(thirdPerson);
+    changer->SetActiveCamera(0);
+
+    if (g_application != nullptr) {
+        g_application->mainCamera = rig->characterData;
+        camera->width = static_cast<float>(g_application->width);
+        camera->height = static_cast<float>(g_application->height);
+    }
+    camera->nearZ = kCameraNear;
+    camera->farZ = kCameraFar;
+    camera->fov = kCameraFov;
+    camera->dirty = true;
+    camera->SetPosition(1.5f, 1.2f, 0.0f);
+    player.camera = camera;
+}
+
+void AddOnScreenText(KestrelScene& scene)
+{
+    auto object = std::make_unique<GameObject>(new CharacterData);
+    auto* text = new KestrelUIRender;
+    object->AddComponent(text);
+    scene.AddGameObject(object.release());
+    scene.cameras[L"HUDCamera"] = text;
+}
+
+HRESULT AddHearts(KestrelScene& scene, PlayLoads& loads)
+{
+    if (FAILED(loads.Model(kHeartModel))) return E_FAIL;
+    for (const HeartPlacement& placement : kHeartTable) {
+        auto data = std::make_unique<FBXCharacterData>();
+        data->SetModel(kHeartModel.name);
+        data->position = placement.position;
+        data->dirty = true;
+        auto object = std::make_unique<GameObject>(data.release());
+        auto* heart = new HeartItemComponent;
+        heart->bonus = placement.bonus;
+        object->AddComponent(heart);
+        scene.AddGameObject(object.release());
+    }
+    return S_OK;
+}
+
 }  // namespace
 
 HRESULT KestrelScene::BuildPlayScreen()
@@ -64,111 +174,13 @@ HRESULT KestrelScene::BuildPlayScreen()
         return E_FAIL;
     };
 
-    // The ground.
-    {
-        auto data = std::make_unique<FBXCharacterData>();
-        if (FAILED(loads.Model(kTerrainModel))) return fail();
-        data->SetModel(kTerrainModel.name);
-        auto object = std::make_unique<GameObject>(data.release());
-        auto* terrain = new TerrainComponent;
-        object->AddComponent(terrain);
-        AddGameObject(object.release());
-        terrains.push_back(terrain);
-    }
-
-    // The moving platform: its height when attached is the base of its motion.
-    {
-        auto data = std::make_unique<FBXCharacterData>();
-        data->position = DirectX::XMFLOAT3(10.0f, 0.5f, 10.0f);
-        data->dirty = true;
-        if (FAILED(loads.Model(kPlatformModel))) return fail();
-        data->SetModel(kPlatformModel.name);
-        auto object = std::make_unique<GameObject>(data.release());
-        auto* terrain = new TerrainComponent;
-        object->AddComponent(terrain);
-        object->AddComponent(new MovingPlatform);
-        AddGameObject(object.release());
-        terrains.push_back(terrain);
-    }
-
-    // The sky dome.
-    {
-        auto data = std::make_unique<FBXCharacterData>();
-        if (FAILED(loads.Model(kSkyDomeModel))) return fail();
-        data->SetModel(kSkyDomeModel.name);
-        auto object = std::make_unique<GameObject>(data.release());
-        object->AddComponent(new SkyDomeComponent);
-        AddGameObject(object.release());
-    }
-
-    // The player. Its model and clips are optional: the player copes without them.
-    LarkPlayer* player = nullptr;
-    {
-        auto data = std::make_unique<FBXCharacterData>();
-        auto playerComponent = std::make_unique<LarkPlayer>();
-        loads.Model(kPlayerModel);
-        for (const PlayModelFile& clip : kPlayerClips) loads.Animation(clip);
-        auto object = std::make_unique<GameObject>(data.release());
-        player = playerComponent.release();
-        object->AddComponent(player);
-        g_player = player;
-        AddGameObject(object.release());
-    }
-
-    // The camera rig: the camera, then its controllers, the flying one active first.
-    {
-        auto object = std::make_unique<GameObject>(new CharacterData);
-        GameObject* rig = object.get();
-        auto* camera = new CameraComponent;
-        cameras[L"MainCamera"] = camera;
-        rig->AddComponent(camera);
-        AddGameObject(object.release());
-
-        auto* flying = new FlyingCameraController;
-        rig->AddComponent(flying);
-        auto* thirdPerson = new ThirdPersonCameraController;
-        rig->AddComponent(thirdPerson);
-        auto* changer = new CameraChangerComponent;
-        rig->AddComponent(changer);
-        changer->AddCamera(flying);
-        changer->AddCamera(thirdPerson);
-        changer->SetActiveCamera(0);
-
-        if (g_application != nullptr) {
-            g_application->mainCamera = rig->characterData;
-            camera->width = static_cast<float>(g_application->width);
-            camera->height = static_cast<float>(g_application->height);
-        }
-        camera->nearZ = kCameraNear;
-        camera->farZ = kCameraFar;
-        camera->fov = kCameraFov;
-        camera->dirty = true;
-        camera->SetPosition(1.5f, 1.2f, 0.0f);
-        player->camera = camera;
-    }
-
-    // The on-screen text.
-    {
-        auto object = std::make_unique<GameObject>(new CharacterData);
-        auto* text = new KestrelUIRender;
-        object->AddComponent(text);
-        AddGameObject(object.release());
-        cameras[L"HUDCamera"] = text;
-    }
-
-    // The hearts.
-    if (FAILED(loads.Model(kHeartModel))) return fail();
-    for (const HeartPlacement& placement : kHeartTable) {
-        auto data = std::make_unique<FBXCharacterData>();
-        data->SetModel(kHeartModel.name);
-        data->position = placement.position;
-        data->dirty = true;
-        auto object = std::make_unique<GameObject>(data.release());
-        auto* heart = new HeartItemComponent;
-        heart->bonus = placement.bonus;
-        object->AddComponent(heart);
-        AddGameObject(object.release());
-    }
+    if (FAILED(AddTerrain(*this, loads, kTerrainModel, std::nullopt))) return fail();
+    if (FAILED(AddTerrain(*this, loads, kPlatformModel, kPlatformBase))) return fail();
+    if (FAILED(AddSkyDome(*this, loads))) return fail();
+    LarkPlayer* player = AddPlayer(*this, loads);
+    AddCameraRig(*this, *player);
+    AddOnScreenText(*this);
+    if (FAILED(AddHearts(*this, loads))) return fail();
 
     // The loaded models' textures reach the GPU.
     if (g_application != nullptr) g_application->UploadTextures();
