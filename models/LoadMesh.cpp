@@ -7,13 +7,11 @@
 #include <utility>
 #include <vector>
 
+#include <fbxsdk.h>
+
 #include "engine/Application.h"
 #include "engine/MeshBufferManager.h"
 #include "models/FBXModelData.h"
-#include "models/FbxMesh.h"
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
-#include "models/FbxSurfaceMaterial.h"
 #include "models/LoadMaterial.h"
 
 namespace {
