@@ -1,7 +1,7 @@
 #include "engine/CollisionManager.h"
 
 #include "engine/GameComponent.h"
-#include "engine/HitPairTests.h"
+#include "engine/ShapeIntersections.h"
 
 #include <utility>
 
@@ -73,7 +73,7 @@ bool CollisionManager::HitTest(const HitAreaBase* a, const HitAreaBase* b)
     }
 
     // Each shape class fixes its own type id, so the id tells the class.
-    using namespace HitPairTests;
+    using namespace ShapeIntersections;
     DirectX::XMFLOAT3& contact = contactPoint;
     switch (PairKey(p->type, q->type)) {
     case PairKey(HitQuad::kType, HitQuad::kType):

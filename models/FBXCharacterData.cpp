@@ -2,11 +2,9 @@
 
 #include <cstring>
 
+#include <fbxsdk.h>
+
 #include "models/FBXModelManager.h"
-#include "models/FbxAMatrix.h"
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
-#include "models/FbxTime.h"
 
 namespace {
 

@@ -3,12 +3,12 @@
 #pragma once
 
 #include <DirectXMath.h>
+#include <fbxsdk.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "models/FbxAMatrix.h"
 #include "models/MeshVertex.h"
 
 class FbxMesh;

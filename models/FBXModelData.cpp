@@ -1,6 +1,6 @@
 #include "models/FBXModelData.h"
 
-#include "models/FbxScene.h"
+#include <fbxsdk.h>
 
 FBXModelData::~FBXModelData()
 {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <DirectXMath.h>
+#include <fbxsdk.h>
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +13,6 @@
 
 #include "models/FBXMaterialData.h"
 #include "models/FBXMeshData.h"
-#include "models/FbxAMatrix.h"
 
 class FbxAnimStack;
 class FbxScene;

@@ -6,14 +6,9 @@
 #include <cwchar>
 #include <vector>
 
+#include <fbxsdk.h>
+
 #include "models/FBXModelData.h"
-#include "models/FbxAnimStack.h"
-#include "models/FbxAxisSystem.h"
-#include "models/FbxGeometryConverter.h"
-#include "models/FbxImporter.h"
-#include "models/FbxManager.h"
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
 #include "models/LoadMaterial.h"
 #include "models/LoadMesh.h"
 

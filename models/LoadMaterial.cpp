@@ -4,10 +4,11 @@
 #include <cwchar>
 #include <memory>
 
+#include <fbxsdk.h>
+
 #include "engine/Application.h"
 #include "engine/TextureManager.h"
 #include "models/FBXModelData.h"
-#include "models/FbxSurfaceMaterial.h"
 #include "models/LoadMesh.h"
 
 namespace {

@@ -11,8 +11,9 @@ struct FBXModelData;
 class FbxMesh;
 class FbxNode;
 
-// S_OK, or E_FAIL when the mesh's data is malformed or its buffers cannot be created; then
-// nothing of the mesh stays in the store or in the model.
+// S_OK, or E_FAIL when the mesh's data is malformed or its buffers cannot be created; then none
+// of its buffers stays in the store and no record of it in the model (bones it named may stay:
+// the failed model is discarded whole).
 HRESULT LoadMesh(FBXModelData* model, const std::wstring& key, FbxMesh* mesh);
 
 // The node's bone index in the model, adding it as a new bone when no bone has its name.

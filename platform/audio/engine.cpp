@@ -1,9 +1,9 @@
 #include "audio/engine.h"
 
 #include "audio/formats.h"
-#include "audio/not_implemented.h"
 #include "audio/source_voice.h"
 #include "audio/voice.h"
+#include "unimplemented.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -29,7 +29,8 @@ HRESULT Engine::CheckNewVoice(void* out, IXAudio2VoiceCallback* callback, const 
                               const XAUDIO2_EFFECT_CHAIN* effectChain, const char* call)
 {
     if (out == nullptr) return E_POINTER;
-    if (callback != nullptr || sendList != nullptr || effectChain != nullptr) return NotImplemented(call);
+    if (callback != nullptr || sendList != nullptr || effectChain != nullptr)
+        return NotImplemented("xaudio2", call, "callbacks, sends and effect chains are not implemented");
     return S_OK;
 }
 
@@ -41,7 +42,7 @@ HRESULT Engine::CreateSourceVoice(IXAudio2SourceVoice** sourceVoice, const WAVEF
                                    "IXAudio2::CreateSourceVoice with a callback, send list or effect chain");
     if (FAILED(result)) return result;
     *sourceVoice = nullptr;
-    if (flags != 0) return NotImplemented("IXAudio2::CreateSourceVoice with flags");
+    if (flags != 0) return NotImplemented("xaudio2", "IXAudio2::CreateSourceVoice", "not implemented with flags");
     if (!(maxFrequencyRatio >= XAUDIO2_MIN_FREQ_RATIO && maxFrequencyRatio <= XAUDIO2_MAX_FREQ_RATIO)) {
         return XAUDIO2_E_INVALID_CALL;
     }
@@ -69,7 +70,7 @@ HRESULT Engine::CreateSubmixVoice(IXAudio2SubmixVoice** submixVoice, UINT32 inpu
                                    "IXAudio2::CreateSubmixVoice with a send list or effect chain");
     if (FAILED(result)) return result;
     *submixVoice = nullptr;
-    if (flags != 0) return NotImplemented("IXAudio2::CreateSubmixVoice with flags");
+    if (flags != 0) return NotImplemented("xaudio2", "IXAudio2::CreateSubmixVoice", "not implemented with flags");
     if (inputChannels < 1 || inputChannels > XAUDIO2_MAX_AUDIO_CHANNELS) return XAUDIO2_E_INVALID_CALL;
     if (inputSampleRate < XAUDIO2_MIN_SAMPLE_RATE || inputSampleRate > XAUDIO2_MAX_SAMPLE_RATE) {
         return XAUDIO2_E_INVALID_CALL;
@@ -94,8 +95,10 @@ HRESULT Engine::CreateMasteringVoice(IXAudio2MasteringVoice** masteringVoice, UI
     // The stream category asks the system for a mixing policy; there is none to ask here.
     if (masteringVoice == nullptr) return E_POINTER;
     *masteringVoice = nullptr;
-    if (deviceId != nullptr) return NotImplemented("IXAudio2::CreateMasteringVoice on a named device");
-    if (effectChain != nullptr) return NotImplemented("IXAudio2::CreateMasteringVoice with an effect chain");
+    if (deviceId != nullptr)
+        return NotImplemented("xaudio2", "IXAudio2::CreateMasteringVoice", "not implemented on a named device");
+    if (effectChain != nullptr)
+        return NotImplemented("xaudio2", "IXAudio2::CreateMasteringVoice", "not implemented with an effect chain");
     if (flags != 0 || inputChannels > XAUDIO2_MAX_AUDIO_CHANNELS) return XAUDIO2_E_INVALID_CALL;
     if (inputSampleRate != XAUDIO2_DEFAULT_SAMPLERATE &&
         (inputSampleRate < XAUDIO2_MIN_SAMPLE_RATE || inputSampleRate > XAUDIO2_MAX_SAMPLE_RATE)) {
@@ -137,26 +140,29 @@ void Engine::DestroyVoice(VoiceRecord* voice)
 
 HRESULT Engine::RegisterForCallbacks(IXAudio2EngineCallback*)
 {
-    return NotImplemented("IXAudio2::RegisterForCallbacks");
+    return NotImplemented("xaudio2", "IXAudio2::RegisterForCallbacks");
 }
 
-void Engine::UnregisterForCallbacks(IXAudio2EngineCallback*) { NotImplemented("IXAudio2::UnregisterForCallbacks"); }
+void Engine::UnregisterForCallbacks(IXAudio2EngineCallback*)
+{
+    NotImplemented("xaudio2", "IXAudio2::UnregisterForCallbacks");
+}
 
-HRESULT Engine::StartEngine() { return NotImplemented("IXAudio2::StartEngine"); }
+HRESULT Engine::StartEngine() { return NotImplemented("xaudio2", "IXAudio2::StartEngine"); }
 
-void Engine::StopEngine() { NotImplemented("IXAudio2::StopEngine"); }
+void Engine::StopEngine() { NotImplemented("xaudio2", "IXAudio2::StopEngine"); }
 
-HRESULT Engine::CommitChanges(UINT32) { return NotImplemented("IXAudio2::CommitChanges"); }
+HRESULT Engine::CommitChanges(UINT32) { return NotImplemented("xaudio2", "IXAudio2::CommitChanges"); }
 
 void Engine::GetPerformanceData(XAUDIO2_PERFORMANCE_DATA* performanceData)
 {
     if (performanceData != nullptr) *performanceData = {};
-    NotImplemented("IXAudio2::GetPerformanceData");
+    NotImplemented("xaudio2", "IXAudio2::GetPerformanceData");
 }
 
 void Engine::SetDebugConfiguration(const XAUDIO2_DEBUG_CONFIGURATION*, void*)
 {
-    NotImplemented("IXAudio2::SetDebugConfiguration");
+    NotImplemented("xaudio2", "IXAudio2::SetDebugConfiguration");
 }
 
 }  // namespace platform::audio

@@ -1,6 +1,6 @@
 #include "audio/formats.h"
 
-#include "audio/not_implemented.h"
+#include "unimplemented.h"
 
 #include <cstdio>
 
@@ -30,9 +30,9 @@ bool IsLinearFormatValid(WORD tag, WORD channels, DWORD sampleRate, WORD blockAl
 
 HRESULT Unsupported(WORD tag)
 {
-    char call[64];
-    std::snprintf(call, sizeof call, "a source voice of format tag 0x%04X", tag);
-    return NotImplemented(call);
+    char reason[64];
+    std::snprintf(reason, sizeof reason, "format tag 0x%04X is not implemented", tag);
+    return NotImplemented("xaudio2", "IXAudio2::CreateSourceVoice", reason);
 }
 
 }  // namespace

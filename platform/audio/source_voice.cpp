@@ -6,7 +6,8 @@ namespace platform::audio {
 
 HRESULT SourceVoice::Start(UINT32 flags, UINT32 operationSet)
 {
-    if (!AppliesNow(operationSet)) return NotImplemented("IXAudio2SourceVoice::Start in an operation set");
+    if (!AppliesNow(operationSet))
+        return NotImplemented("xaudio2", "IXAudio2SourceVoice::Start", "not implemented in an operation set");
     if (flags != 0) return XAUDIO2_E_INVALID_CALL;
     return static_cast<HRESULT>(FAudioSourceVoice_Start(faudioVoice(), 0, FAUDIO_COMMIT_NOW));
 }
@@ -14,7 +15,8 @@ HRESULT SourceVoice::Start(UINT32 flags, UINT32 operationSet)
 // Stopping pauses: the queued buffers stay, and a later Start resumes where it stopped.
 HRESULT SourceVoice::Stop(UINT32 flags, UINT32 operationSet)
 {
-    if (!AppliesNow(operationSet)) return NotImplemented("IXAudio2SourceVoice::Stop in an operation set");
+    if (!AppliesNow(operationSet))
+        return NotImplemented("xaudio2", "IXAudio2SourceVoice::Stop", "not implemented in an operation set");
     if ((flags & ~static_cast<UINT32>(XAUDIO2_PLAY_TAILS)) != 0) return XAUDIO2_E_INVALID_CALL;
     const uint32_t faudioFlags = (flags & XAUDIO2_PLAY_TAILS) != 0 ? FAUDIO_PLAY_TAILS : 0;
     return static_cast<HRESULT>(FAudioSourceVoice_Stop(faudioVoice(), faudioFlags, FAUDIO_COMMIT_NOW));

@@ -18,16 +18,16 @@ public:
     HRESULT FlushSourceBuffers() override;
     void GetState(XAUDIO2_VOICE_STATE* voiceState, UINT32 flags) override;
 
-    HRESULT Discontinuity() override { return NotImplemented("IXAudio2SourceVoice::Discontinuity"); }
-    HRESULT ExitLoop(UINT32) override { return NotImplemented("IXAudio2SourceVoice::ExitLoop"); }
+    HRESULT Discontinuity() override { return NotImplemented("xaudio2", "IXAudio2SourceVoice::Discontinuity"); }
+    HRESULT ExitLoop(UINT32) override { return NotImplemented("xaudio2", "IXAudio2SourceVoice::ExitLoop"); }
     HRESULT SetFrequencyRatio(float, UINT32) override
     {
-        return NotImplemented("IXAudio2SourceVoice::SetFrequencyRatio");
+        return NotImplemented("xaudio2", "IXAudio2SourceVoice::SetFrequencyRatio");
     }
-    void GetFrequencyRatio(float*) override { NotImplemented("IXAudio2SourceVoice::GetFrequencyRatio"); }
+    void GetFrequencyRatio(float*) override { NotImplemented("xaudio2", "IXAudio2SourceVoice::GetFrequencyRatio"); }
     HRESULT SetSourceSampleRate(UINT32) override
     {
-        return NotImplemented("IXAudio2SourceVoice::SetSourceSampleRate");
+        return NotImplemented("xaudio2", "IXAudio2SourceVoice::SetSourceSampleRate");
     }
 
 private:

@@ -21,7 +21,8 @@ void VoiceRecord::Details(XAUDIO2_VOICE_DETAILS* details) const
 
 HRESULT VoiceRecord::Volume(float volume, UINT32 operationSet)
 {
-    if (!AppliesNow(operationSet)) return NotImplemented("IXAudio2Voice::SetVolume in an operation set");
+    if (!AppliesNow(operationSet))
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetVolume", "not implemented in an operation set");
     if (!(std::fabs(volume) <= XAUDIO2_MAX_VOLUME_LEVEL)) return XAUDIO2_E_INVALID_CALL;  // NaN fails too
     return static_cast<HRESULT>(FAudioVoice_SetVolume(voice_, volume, FAUDIO_COMMIT_NOW));
 }

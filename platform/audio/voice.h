@@ -6,7 +6,7 @@
 
 #include <FAudio.h>
 
-#include "audio/not_implemented.h"
+#include "unimplemented.h"
 
 namespace platform::audio {
 
@@ -50,51 +50,51 @@ public:
 
     HRESULT SetOutputVoices(const XAUDIO2_VOICE_SENDS*) override
     {
-        return NotImplemented("IXAudio2Voice::SetOutputVoices");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetOutputVoices");
     }
     HRESULT SetEffectChain(const XAUDIO2_EFFECT_CHAIN*) override
     {
-        return NotImplemented("IXAudio2Voice::SetEffectChain");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetEffectChain");
     }
-    HRESULT EnableEffect(UINT32, UINT32) override { return NotImplemented("IXAudio2Voice::EnableEffect"); }
-    HRESULT DisableEffect(UINT32, UINT32) override { return NotImplemented("IXAudio2Voice::DisableEffect"); }
-    void GetEffectState(UINT32, BOOL*) override { NotImplemented("IXAudio2Voice::GetEffectState"); }
+    HRESULT EnableEffect(UINT32, UINT32) override { return NotImplemented("xaudio2", "IXAudio2Voice::EnableEffect"); }
+    HRESULT DisableEffect(UINT32, UINT32) override { return NotImplemented("xaudio2", "IXAudio2Voice::DisableEffect"); }
+    void GetEffectState(UINT32, BOOL*) override { NotImplemented("xaudio2", "IXAudio2Voice::GetEffectState"); }
     HRESULT SetEffectParameters(UINT32, const void*, UINT32, UINT32) override
     {
-        return NotImplemented("IXAudio2Voice::SetEffectParameters");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetEffectParameters");
     }
     HRESULT GetEffectParameters(UINT32, void*, UINT32) override
     {
-        return NotImplemented("IXAudio2Voice::GetEffectParameters");
+        return NotImplemented("xaudio2", "IXAudio2Voice::GetEffectParameters");
     }
     HRESULT SetFilterParameters(const XAUDIO2_FILTER_PARAMETERS*, UINT32) override
     {
-        return NotImplemented("IXAudio2Voice::SetFilterParameters");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetFilterParameters");
     }
     void GetFilterParameters(XAUDIO2_FILTER_PARAMETERS*) override
     {
-        NotImplemented("IXAudio2Voice::GetFilterParameters");
+        NotImplemented("xaudio2", "IXAudio2Voice::GetFilterParameters");
     }
     HRESULT SetOutputFilterParameters(IXAudio2Voice*, const XAUDIO2_FILTER_PARAMETERS*, UINT32) override
     {
-        return NotImplemented("IXAudio2Voice::SetOutputFilterParameters");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetOutputFilterParameters");
     }
     void GetOutputFilterParameters(IXAudio2Voice*, XAUDIO2_FILTER_PARAMETERS*) override
     {
-        NotImplemented("IXAudio2Voice::GetOutputFilterParameters");
+        NotImplemented("xaudio2", "IXAudio2Voice::GetOutputFilterParameters");
     }
     HRESULT SetChannelVolumes(UINT32, const float*, UINT32) override
     {
-        return NotImplemented("IXAudio2Voice::SetChannelVolumes");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetChannelVolumes");
     }
-    void GetChannelVolumes(UINT32, float*) override { NotImplemented("IXAudio2Voice::GetChannelVolumes"); }
+    void GetChannelVolumes(UINT32, float*) override { NotImplemented("xaudio2", "IXAudio2Voice::GetChannelVolumes"); }
     HRESULT SetOutputMatrix(IXAudio2Voice*, UINT32, UINT32, const float*, UINT32) override
     {
-        return NotImplemented("IXAudio2Voice::SetOutputMatrix");
+        return NotImplemented("xaudio2", "IXAudio2Voice::SetOutputMatrix");
     }
     void GetOutputMatrix(IXAudio2Voice*, UINT32, UINT32, float*) override
     {
-        NotImplemented("IXAudio2Voice::GetOutputMatrix");
+        NotImplemented("xaudio2", "IXAudio2Voice::GetOutputMatrix");
     }
 };
 
@@ -104,7 +104,10 @@ class MasteringVoice final : public Voice<IXAudio2MasteringVoice> {
 public:
     using Voice::Voice;
 
-    HRESULT GetChannelMask(DWORD*) override { return NotImplemented("IXAudio2MasteringVoice::GetChannelMask"); }
+    HRESULT GetChannelMask(DWORD*) override
+    {
+        return NotImplemented("xaudio2", "IXAudio2MasteringVoice::GetChannelMask");
+    }
 };
 
 }  // namespace platform::audio

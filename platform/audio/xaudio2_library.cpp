@@ -1,8 +1,8 @@
 #include "audio/xaudio2_library.h"
 
 #include "audio/engine.h"
-#include "audio/not_implemented.h"
 #include "audio/output_driver.h"
+#include "unimplemented.h"
 
 namespace platform::audio {
 
@@ -11,7 +11,7 @@ HRESULT CreateEngine(IXAudio2** engine, UINT32 flags, XAUDIO2_PROCESSOR)
     // FAudio mixes on SDL's audio thread whichever processor is asked for.
     if (engine == nullptr) return E_POINTER;
     *engine = nullptr;
-    if (flags != 0) return NotImplemented("XAudio2Create with flags");
+    if (flags != 0) return NotImplemented("xaudio2", "XAudio2Create", "not implemented with flags");
 
     ChooseOutputDriver();
     FAudio* audio = nullptr;

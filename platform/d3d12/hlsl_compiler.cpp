@@ -3,6 +3,7 @@
 #include <d3dcompiler.h>
 
 #include "d3d12/blob.h"
+#include "unimplemented.h"
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -184,7 +185,7 @@ bool CompileWithGlslang(const GlslangRequest& request, std::string& log, std::ve
 
 HRESULT Refuse(HRESULT result, const std::string& message, ID3DBlob** errors)
 {
-    std::fprintf(stderr, "d3dcompiler: D3DCompile: %s\n", message.c_str());
+    platform::ReportUnimplemented("d3dcompiler", "D3DCompile", message);
     if (errors != nullptr) CreateTextBlob("D3DCompile: " + message, errors);
     return result;
 }

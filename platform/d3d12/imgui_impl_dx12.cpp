@@ -6,5 +6,5 @@
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 #pragma GCC diagnostic ignored "-Wcast-function-type"
 #pragma GCC diagnostic ignored "-Wclass-memaccess"
-#include "/usr/share/doc/libimgui-dev/examples/backends/imgui_impl_dx12.cpp"
+#include LARKDASH_IMGUI_DX12_BACKEND   // its path, found by the build
 #pragma GCC diagnostic pop

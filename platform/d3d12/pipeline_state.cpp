@@ -88,30 +88,10 @@ VkShaderModule MakeModule(const D3D12_SHADER_BYTECODE& code)
     return module;
 }
 
-}  // namespace
-
-PipelineState* AsPipelineState(ID3D12PipelineState* state) { return static_cast<PipelineState*>(state); }
-
-PipelineState::~PipelineState()
+// What the stand-in cannot build or the real device refuses, checked before anything is made.
+HRESULT CheckGraphicsDesc(const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc)
 {
-    VulkanContext* context = VulkanContext::Get();
-    VkDevice device = context->device;
-    context->Retire([device, pipeline = pipeline_] {
-        if (pipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, pipeline, nullptr);
-    });
-    if (signature_ != nullptr) signature_->Release();
-}
-
-HRESULT PipelineState::GetCachedBlob(ID3DBlob** blob)
-{
-    if (blob != nullptr) *blob = nullptr;
-    return NotImplemented("ID3D12PipelineState::GetCachedBlob");
-}
-
-HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc, PipelineState** made)
-{
-    RootSignature* signature = AsRootSignature(desc.pRootSignature);
-    if (signature == nullptr) return InvalidArgument(kCall, "no root signature");
+    if (AsRootSignature(desc.pRootSignature) == nullptr) return InvalidArgument(kCall, "no root signature");
     if (!IsSpirv(desc.VS)) return InvalidArgument(kCall, "the vertex shader is not a compiled shader object");
     if (desc.PS.pShaderBytecode != nullptr && !IsSpirv(desc.PS)) {
         return InvalidArgument(kCall, "the pixel shader is not a compiled shader object");
@@ -126,11 +106,23 @@ HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPEL
         desc.PrimitiveTopologyType == D3D12_PRIMITIVE_TOPOLOGY_TYPE_PATCH) {
         return InvalidArgument(kCall, "point, line or triangle topology");
     }
+    for (UINT i = 0; i < desc.NumRenderTargets; ++i) {
+        if (desc.BlendState.RenderTarget[desc.BlendState.IndependentBlendEnable ? i : 0].LogicOpEnable)
+            return NotImplemented("ID3D12Device::CreateGraphicsPipelineState with logic operations");
+    }
+    return S_OK;
+}
 
-    // Vertex inputs: each element feeds the shader input with its semantic.
+struct VertexInputLayout {
+    std::vector<VkVertexInputAttributeDescription> attributes;
+    std::vector<VkVertexInputBindingDescription> bindings;
+};
+
+// Vertex inputs: each element feeds the shader input with its semantic.
+HRESULT ReadInputLayout(const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc, VertexInputLayout& layout)
+{
     std::vector<VertexShaderInput> inputs;
     const bool bySemantic = SUCCEEDED(ReadVertexShaderInputs(desc.VS.pShaderBytecode, desc.VS.BytecodeLength, inputs));
-    std::vector<VkVertexInputAttributeDescription> attributes;
     std::map<uint32_t, VkVertexInputRate> slots;
     std::map<uint32_t, uint32_t> slotEnd;
     for (UINT i = 0; i < desc.InputLayout.NumElements; ++i) {
@@ -154,11 +146,99 @@ HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPEL
             if (input == nullptr) continue;  // an element the shader does not read
             location = input->location;
         }
-        attributes.push_back({location, element.InputSlot, format.format, offset});
+        layout.attributes.push_back({location, element.InputSlot, format.format, offset});
     }
-    std::vector<VkVertexInputBindingDescription> bindings;
-    for (const auto& [slot, rate] : slots) bindings.push_back({slot, 0, rate});  // strides come from the views
+    for (const auto& [slot, rate] : slots) layout.bindings.push_back({slot, 0, rate});  // strides come from the views
+    return S_OK;
+}
 
+VkPrimitiveTopology Topology(D3D12_PRIMITIVE_TOPOLOGY_TYPE type)
+{
+    return type == D3D12_PRIMITIVE_TOPOLOGY_TYPE_POINT  ? VK_PRIMITIVE_TOPOLOGY_POINT_LIST
+           : type == D3D12_PRIMITIVE_TOPOLOGY_TYPE_LINE ? VK_PRIMITIVE_TOPOLOGY_LINE_LIST
+                                                        : VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+}
+
+VkPipelineRasterizationStateCreateInfo Rasterizer(const D3D12_RASTERIZER_DESC& rasterizerDesc)
+{
+    auto rasterizer = VkStruct<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
+    rasterizer.depthClampEnable = rasterizerDesc.DepthClipEnable ? VK_FALSE : VK_TRUE;
+    rasterizer.polygonMode = rasterizerDesc.FillMode == D3D12_FILL_MODE_WIREFRAME ? VK_POLYGON_MODE_LINE : VK_POLYGON_MODE_FILL;
+    rasterizer.cullMode = rasterizerDesc.CullMode == D3D12_CULL_MODE_FRONT  ? VK_CULL_MODE_FRONT_BIT
+                          : rasterizerDesc.CullMode == D3D12_CULL_MODE_BACK ? VK_CULL_MODE_BACK_BIT
+                                                                            : VK_CULL_MODE_NONE;
+    // The flipped viewport keeps Direct3D's orientation, so its winding rule carries over as it is.
+    rasterizer.frontFace = rasterizerDesc.FrontCounterClockwise ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE;
+    rasterizer.depthBiasEnable = rasterizerDesc.DepthBias != 0 || rasterizerDesc.SlopeScaledDepthBias != 0.0f;
+    rasterizer.depthBiasConstantFactor = static_cast<float>(rasterizerDesc.DepthBias);
+    rasterizer.depthBiasClamp = rasterizerDesc.DepthBiasClamp;
+    rasterizer.depthBiasSlopeFactor = rasterizerDesc.SlopeScaledDepthBias;
+    rasterizer.lineWidth = 1.0f;
+    return rasterizer;
+}
+
+// Depth and stencil tests run only where the pipeline has a depth (and stencil) target.
+VkPipelineDepthStencilStateCreateInfo DepthStencil(const D3D12_DEPTH_STENCIL_DESC& depthDesc, VkFormat depthFormat)
+{
+    auto depth = VkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
+    const bool hasDepth = depthFormat != VK_FORMAT_UNDEFINED;
+    depth.depthTestEnable = hasDepth && depthDesc.DepthEnable ? VK_TRUE : VK_FALSE;
+    depth.depthWriteEnable = hasDepth && depthDesc.DepthEnable && depthDesc.DepthWriteMask == D3D12_DEPTH_WRITE_MASK_ALL;
+    depth.depthCompareOp = CompareOp(depthDesc.DepthFunc);
+    depth.stencilTestEnable = hasDepth && HasStencil(depthFormat) && depthDesc.StencilEnable ? VK_TRUE : VK_FALSE;
+    depth.front = StencilFace(depthDesc.FrontFace, depthDesc);
+    depth.back = StencilFace(depthDesc.BackFace, depthDesc);
+    depth.maxDepthBounds = 1.0f;
+    return depth;
+}
+
+// One blend state per render target; without independent blending all follow the first.
+std::vector<VkPipelineColorBlendAttachmentState> BlendAttachments(const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc)
+{
+    std::vector<VkPipelineColorBlendAttachmentState> blends(desc.NumRenderTargets);
+    for (UINT i = 0; i < desc.NumRenderTargets; ++i) {
+        const D3D12_RENDER_TARGET_BLEND_DESC& target = desc.BlendState.RenderTarget[desc.BlendState.IndependentBlendEnable ? i : 0];
+        blends[i].blendEnable = target.BlendEnable ? VK_TRUE : VK_FALSE;
+        blends[i].srcColorBlendFactor = BlendFactor(target.SrcBlend);
+        blends[i].dstColorBlendFactor = BlendFactor(target.DestBlend);
+        blends[i].colorBlendOp = BlendOp(target.BlendOp);
+        blends[i].srcAlphaBlendFactor = BlendFactor(target.SrcBlendAlpha);
+        blends[i].dstAlphaBlendFactor = BlendFactor(target.DestBlendAlpha);
+        blends[i].alphaBlendOp = BlendOp(target.BlendOpAlpha);
+        blends[i].colorWriteMask = target.RenderTargetWriteMask & 0xF;
+    }
+    return blends;
+}
+
+}  // namespace
+
+PipelineState* AsPipelineState(ID3D12PipelineState* state) { return static_cast<PipelineState*>(state); }
+
+PipelineState::~PipelineState()
+{
+    VulkanContext* context = VulkanContext::Get();
+    VkDevice device = context->device;
+    context->Retire([device, pipeline = pipeline_] {
+        if (pipeline != VK_NULL_HANDLE) vkDestroyPipeline(device, pipeline, nullptr);
+    });
+    if (signature_ != nullptr) signature_->Release();
+}
+
+HRESULT PipelineState::GetCachedBlob(ID3DBlob** blob)
+{
+    if (blob != nullptr) *blob = nullptr;
+    return NotImplemented("ID3D12PipelineState::GetCachedBlob");
+}
+
+HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc, PipelineState** made)
+{
+    const HRESULT checked = CheckGraphicsDesc(desc);
+    if (FAILED(checked)) return checked;
+    VertexInputLayout inputLayout;
+    const HRESULT read = ReadInputLayout(desc, inputLayout);
+    if (FAILED(read)) return read;
+
+    RootSignature* signature = AsRootSignature(desc.pRootSignature);
     auto* state = new PipelineState(device);
     signature->AddRef();
     state->signature_ = signature;
@@ -183,34 +263,19 @@ HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPEL
     stages[1].pName = "main";
 
     auto vertexInput = VkStruct<VkPipelineVertexInputStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VERTEX_INPUT_STATE_CREATE_INFO);
-    vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(bindings.size());
-    vertexInput.pVertexBindingDescriptions = bindings.data();
-    vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(attributes.size());
-    vertexInput.pVertexAttributeDescriptions = attributes.data();
+    vertexInput.vertexBindingDescriptionCount = static_cast<uint32_t>(inputLayout.bindings.size());
+    vertexInput.pVertexBindingDescriptions = inputLayout.bindings.data();
+    vertexInput.vertexAttributeDescriptionCount = static_cast<uint32_t>(inputLayout.attributes.size());
+    vertexInput.pVertexAttributeDescriptions = inputLayout.attributes.data();
 
     auto assembly = VkStruct<VkPipelineInputAssemblyStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_INPUT_ASSEMBLY_STATE_CREATE_INFO);
-    assembly.topology = desc.PrimitiveTopologyType == D3D12_PRIMITIVE_TOPOLOGY_TYPE_POINT  ? VK_PRIMITIVE_TOPOLOGY_POINT_LIST
-                        : desc.PrimitiveTopologyType == D3D12_PRIMITIVE_TOPOLOGY_TYPE_LINE ? VK_PRIMITIVE_TOPOLOGY_LINE_LIST
-                                                                                           : VK_PRIMITIVE_TOPOLOGY_TRIANGLE_LIST;
+    assembly.topology = Topology(desc.PrimitiveTopologyType);
 
     auto viewport = VkStruct<VkPipelineViewportStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_VIEWPORT_STATE_CREATE_INFO);
     viewport.viewportCount = 1;
     viewport.scissorCount = 1;
 
-    const D3D12_RASTERIZER_DESC& rasterizerDesc = desc.RasterizerState;
-    auto rasterizer = VkStruct<VkPipelineRasterizationStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_RASTERIZATION_STATE_CREATE_INFO);
-    rasterizer.depthClampEnable = rasterizerDesc.DepthClipEnable ? VK_FALSE : VK_TRUE;
-    rasterizer.polygonMode = rasterizerDesc.FillMode == D3D12_FILL_MODE_WIREFRAME ? VK_POLYGON_MODE_LINE : VK_POLYGON_MODE_FILL;
-    rasterizer.cullMode = rasterizerDesc.CullMode == D3D12_CULL_MODE_FRONT  ? VK_CULL_MODE_FRONT_BIT
-                          : rasterizerDesc.CullMode == D3D12_CULL_MODE_BACK ? VK_CULL_MODE_BACK_BIT
-                                                                            : VK_CULL_MODE_NONE;
-    // The flipped viewport keeps Direct3D's orientation, so its winding rule carries over as it is.
-    rasterizer.frontFace = rasterizerDesc.FrontCounterClockwise ? VK_FRONT_FACE_COUNTER_CLOCKWISE : VK_FRONT_FACE_CLOCKWISE;
-    rasterizer.depthBiasEnable = rasterizerDesc.DepthBias != 0 || rasterizerDesc.SlopeScaledDepthBias != 0.0f;
-    rasterizer.depthBiasConstantFactor = static_cast<float>(rasterizerDesc.DepthBias);
-    rasterizer.depthBiasClamp = rasterizerDesc.DepthBiasClamp;
-    rasterizer.depthBiasSlopeFactor = rasterizerDesc.SlopeScaledDepthBias;
-    rasterizer.lineWidth = 1.0f;
+    const auto rasterizer = Rasterizer(desc.RasterizerState);
 
     auto multisample = VkStruct<VkPipelineMultisampleStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_MULTISAMPLE_STATE_CREATE_INFO);
     multisample.rasterizationSamples = VK_SAMPLE_COUNT_1_BIT;
@@ -218,35 +283,9 @@ HRESULT PipelineState::CreateGraphics(Device* device, const D3D12_GRAPHICS_PIPEL
     multisample.pSampleMask = &sampleMask;
     multisample.alphaToCoverageEnable = desc.BlendState.AlphaToCoverageEnable ? VK_TRUE : VK_FALSE;
 
-    const D3D12_DEPTH_STENCIL_DESC& depthDesc = desc.DepthStencilState;
-    auto depth = VkStruct<VkPipelineDepthStencilStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_DEPTH_STENCIL_STATE_CREATE_INFO);
-    const bool hasDepth = state->depthFormat_ != VK_FORMAT_UNDEFINED;
-    depth.depthTestEnable = hasDepth && depthDesc.DepthEnable ? VK_TRUE : VK_FALSE;
-    depth.depthWriteEnable = hasDepth && depthDesc.DepthEnable && depthDesc.DepthWriteMask == D3D12_DEPTH_WRITE_MASK_ALL;
-    depth.depthCompareOp = CompareOp(depthDesc.DepthFunc);
-    depth.stencilTestEnable = hasDepth && HasStencil(state->depthFormat_) && depthDesc.StencilEnable ? VK_TRUE : VK_FALSE;
-    depth.front = StencilFace(depthDesc.FrontFace, depthDesc);
-    depth.back = StencilFace(depthDesc.BackFace, depthDesc);
-    depth.maxDepthBounds = 1.0f;
+    const auto depth = DepthStencil(desc.DepthStencilState, state->depthFormat_);
 
-    std::vector<VkPipelineColorBlendAttachmentState> blends(desc.NumRenderTargets);
-    for (UINT i = 0; i < desc.NumRenderTargets; ++i) {
-        const D3D12_RENDER_TARGET_BLEND_DESC& target = desc.BlendState.RenderTarget[desc.BlendState.IndependentBlendEnable ? i : 0];
-        if (target.LogicOpEnable) {
-            state->Release();
-            vkDestroyShaderModule(VulkanContext::Get()->device, vertex, nullptr);
-            if (pixel != VK_NULL_HANDLE) vkDestroyShaderModule(VulkanContext::Get()->device, pixel, nullptr);
-            return NotImplemented("ID3D12Device::CreateGraphicsPipelineState with logic operations");
-        }
-        blends[i].blendEnable = target.BlendEnable ? VK_TRUE : VK_FALSE;
-        blends[i].srcColorBlendFactor = BlendFactor(target.SrcBlend);
-        blends[i].dstColorBlendFactor = BlendFactor(target.DestBlend);
-        blends[i].colorBlendOp = BlendOp(target.BlendOp);
-        blends[i].srcAlphaBlendFactor = BlendFactor(target.SrcBlendAlpha);
-        blends[i].dstAlphaBlendFactor = BlendFactor(target.DestBlendAlpha);
-        blends[i].alphaBlendOp = BlendOp(target.BlendOpAlpha);
-        blends[i].colorWriteMask = target.RenderTargetWriteMask & 0xF;
-    }
+    const std::vector<VkPipelineColorBlendAttachmentState> blends = BlendAttachments(desc);
     auto blend = VkStruct<VkPipelineColorBlendStateCreateInfo>(VK_STRUCTURE_TYPE_PIPELINE_COLOR_BLEND_STATE_CREATE_INFO);
     blend.attachmentCount = desc.NumRenderTargets;
     blend.pAttachments = blends.data();

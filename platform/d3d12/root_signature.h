@@ -12,6 +12,9 @@
 
 namespace platform::d3d12 {
 
+struct RootParameterLayout;
+struct RootSignatureLayout;
+
 class RootSignature final : public DeviceChild<ID3D12RootSignature> {
 public:
     static HRESULT Create(Device* device, const void* blob, SIZE_T size, RootSignature** made);
@@ -40,6 +43,13 @@ public:
 private:
     explicit RootSignature(Device* device) : DeviceChild(device) {}
     ~RootSignature() override;
+
+    // The steps of Create, each a kind of root parameter or the layouts made from them all.
+    struct Bindings;
+    HRESULT Build(const RootSignatureLayout& layout);
+    HRESULT AddRootValues(uint32_t index, const RootParameterLayout& parameter, Bindings& bindings);
+    HRESULT AddTable(uint32_t index, const RootParameterLayout& parameter, Bindings& bindings);
+    void CreateLayouts(const Bindings& bindings);
 
     std::vector<Parameter> parameters_;
     std::vector<Slot> slots_;

@@ -1,6 +1,7 @@
 #include "d3d12/root_signature_blob.h"
 
 #include "d3d12/blob.h"
+#include "unimplemented.h"
 
 #include <algorithm>
 #include <bit>
@@ -490,9 +491,8 @@ bool Decode(const void* data, SIZE_T size, LayoutBuilder& builder)
 
 HRESULT Refuse(const char* call, const std::string& fault, ID3DBlob** errorBlob)
 {
-    const std::string message = std::string(call) + ": " + fault;
-    std::fprintf(stderr, "d3d12: %s\n", message.c_str());
-    if (errorBlob != nullptr) CreateTextBlob(message, errorBlob);
+    platform::ReportUnimplemented("d3d12", call, fault);
+    if (errorBlob != nullptr) CreateTextBlob(std::string(call) + ": " + fault, errorBlob);
     return E_INVALIDARG;
 }
 

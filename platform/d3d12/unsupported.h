@@ -1,13 +1,13 @@
-// Calls and arguments the stand-in does not carry out fail loudly: one line on standard error
-// naming the call, and E_NOTIMPL or E_INVALIDARG for the caller.
+// The Direct3D 12 stand-in's short names for the shared reporter (unimplemented.h), bound to its
+// layer.
 #pragma once
 
-#include <windows.h>
+#include "unimplemented.h"
 
 namespace platform::d3d12 {
 
-HRESULT NotImplemented(const char* call);
-HRESULT InvalidArgument(const char* call, const char* why);
-void ReportUnsupported(const char* call, const char* why);  // for calls that return nothing
+inline HRESULT NotImplemented(const char* call) { return platform::NotImplemented("d3d12", call); }
+inline HRESULT InvalidArgument(const char* call, const char* why) { return platform::InvalidArgument("d3d12", call, why); }
+inline void ReportUnsupported(const char* call, const char* why) { platform::ReportUnimplemented("d3d12", call, why); }
 
 }  // namespace platform::d3d12

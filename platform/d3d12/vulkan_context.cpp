@@ -90,6 +90,16 @@ VulkanContext* VulkanContext::Get()
 
 bool VulkanContext::Initialize()
 {
+    if (!CreateInstance() || !ChoosePhysicalDevice() || !CreateDevice()) return false;
+    CreateSubmissionObjects();
+    watcher_ = std::thread([this] { Watch(); });
+    return true;
+}
+
+// The instance, with the validation layer and its messenger when the tests ask for them, and the
+// window-surface extensions when there is a display.
+bool VulkanContext::CreateInstance()
+{
     const char* validation = std::getenv("LARKDASH_VALIDATION");
     const bool validate = validation != nullptr && std::strcmp(validation, "1") == 0 &&
                           HasLayer("VK_LAYER_KHRONOS_validation");
@@ -130,7 +140,12 @@ bool VulkanContext::Initialize()
             vkGetInstanceProcAddr(instance, "vkCreateDebugUtilsMessengerEXT"));
         if (create != nullptr) create(instance, &messengerInfo, nullptr, &messenger_);
     }
+    return true;
+}
 
+// The first Vulkan 1.3 device with a graphics queue family.
+bool VulkanContext::ChoosePhysicalDevice()
+{
     uint32_t count = 0;
     vkEnumeratePhysicalDevices(instance, &count, nullptr);
     std::vector<VkPhysicalDevice> devices(count);
@@ -158,7 +173,12 @@ bool VulkanContext::Initialize()
         return false;
     }
     vkGetPhysicalDeviceMemoryProperties(physicalDevice, &memoryProperties);
+    return true;
+}
 
+// The logical device with the extensions and features the stand-in relies on, and its one queue.
+bool VulkanContext::CreateDevice()
+{
     std::vector<const char*> deviceExtensions;
     const bool nullDescriptors = HasDeviceExtension(physicalDevice, VK_EXT_ROBUSTNESS_2_EXTENSION_NAME);
     if (nullDescriptors) deviceExtensions.push_back(VK_EXT_ROBUSTNESS_2_EXTENSION_NAME);
@@ -206,7 +226,12 @@ bool VulkanContext::Initialize()
         return false;
     }
     vkGetDeviceQueue(device, queueFamily, 0, &queue);
+    return true;
+}
 
+// The timeline semaphore that orders submissions and the context's own command pool.
+void VulkanContext::CreateSubmissionObjects()
+{
     auto timelineType = VkStruct<VkSemaphoreTypeCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_TYPE_CREATE_INFO);
     timelineType.semaphoreType = VK_SEMAPHORE_TYPE_TIMELINE;
     auto semaphoreInfo = VkStruct<VkSemaphoreCreateInfo>(VK_STRUCTURE_TYPE_SEMAPHORE_CREATE_INFO);
@@ -217,9 +242,6 @@ bool VulkanContext::Initialize()
     poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT | VK_COMMAND_POOL_CREATE_TRANSIENT_BIT;
     poolInfo.queueFamilyIndex = queueFamily;
     Check(vkCreateCommandPool(device, &poolInfo, nullptr, &ownPool_), "vkCreateCommandPool");
-
-    watcher_ = std::thread([this] { Watch(); });
-    return true;
 }
 
 void VulkanContext::Stop()

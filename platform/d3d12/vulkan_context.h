@@ -66,6 +66,10 @@ public:
 private:
     VulkanContext() = default;
     bool Initialize();
+    bool CreateInstance();
+    bool ChoosePhysicalDevice();
+    bool CreateDevice();
+    void CreateSubmissionObjects();
     void Watch();
     void Stop();
 

@@ -2,10 +2,10 @@
 
 #include "d3d12/command_queue.h"
 #include "d3d12/device.h"
-#include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
 #include "dxgi/adapter.h"
 #include "dxgi/swap_chain.h"
+#include "unimplemented.h"
 
 namespace platform::dxgi {
 namespace {
@@ -57,7 +57,7 @@ HRESULT Factory::EnumAdapterByLuid(LUID luid, REFIID riid, void** adapter)
 HRESULT Factory::EnumWarpAdapter(REFIID, void** adapter)
 {
     if (adapter != nullptr) *adapter = nullptr;
-    return d3d12::NotImplemented("IDXGIFactory4::EnumWarpAdapter");
+    return NotImplemented("dxgi", "IDXGIFactory4::EnumWarpAdapter");
 }
 
 // Alt+Enter toggles nothing here: the swap chain is always windowed.
@@ -83,12 +83,12 @@ HRESULT Factory::CreateSwapChainForHwnd(IUnknown* device, HWND window, const DXG
     if (swapChain == nullptr || desc == nullptr || device == nullptr) return DXGI_ERROR_INVALID_CALL;
     *swapChain = nullptr;
     if (fullscreenDesc != nullptr && !fullscreenDesc->Windowed) {
-        return d3d12::NotImplemented("IDXGIFactory2::CreateSwapChainForHwnd in full screen");
+        return NotImplemented("dxgi", "IDXGIFactory2::CreateSwapChainForHwnd in full screen");
     }
     // Direct3D 12 swap chains are made on the command queue that presents.
     ID3D12CommandQueue* queue = nullptr;
     if (FAILED(device->QueryInterface(__uuidof(ID3D12CommandQueue), reinterpret_cast<void**>(&queue)))) {
-        return d3d12::InvalidArgument(kCall, "the first argument must be a Direct3D 12 command queue");
+        return InvalidArgument("dxgi", kCall, "the first argument must be a Direct3D 12 command queue");
     }
     SwapChain* made = nullptr;
     const HRESULT result = SwapChain::Create(static_cast<d3d12::CommandQueue*>(queue), window, *desc, &made);
@@ -100,48 +100,48 @@ HRESULT Factory::CreateSwapChainForHwnd(IUnknown* device, HWND window, const DXG
 
 HRESULT Factory::CreateSwapChain(IUnknown*, DXGI_SWAP_CHAIN_DESC*, IDXGISwapChain**)
 {
-    return d3d12::NotImplemented("IDXGIFactory::CreateSwapChain");
+    return NotImplemented("dxgi", "IDXGIFactory::CreateSwapChain");
 }
 
 HRESULT Factory::CreateSoftwareAdapter(HMODULE, IDXGIAdapter**)
 {
-    return d3d12::NotImplemented("IDXGIFactory::CreateSoftwareAdapter");
+    return NotImplemented("dxgi", "IDXGIFactory::CreateSoftwareAdapter");
 }
 
 HRESULT Factory::CreateSwapChainForCoreWindow(IUnknown*, IUnknown*, const DXGI_SWAP_CHAIN_DESC1*, IDXGIOutput*,
                                               IDXGISwapChain1**)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::CreateSwapChainForCoreWindow");
+    return NotImplemented("dxgi", "IDXGIFactory2::CreateSwapChainForCoreWindow");
 }
 
 HRESULT Factory::CreateSwapChainForComposition(IUnknown*, const DXGI_SWAP_CHAIN_DESC1*, IDXGIOutput*, IDXGISwapChain1**)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::CreateSwapChainForComposition");
+    return NotImplemented("dxgi", "IDXGIFactory2::CreateSwapChainForComposition");
 }
 
 HRESULT Factory::GetSharedResourceAdapterLuid(HANDLE, LUID*)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::GetSharedResourceAdapterLuid");
+    return NotImplemented("dxgi", "IDXGIFactory2::GetSharedResourceAdapterLuid");
 }
 
 HRESULT Factory::RegisterStereoStatusWindow(HWND, UINT, DWORD*)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::RegisterStereoStatusWindow");
+    return NotImplemented("dxgi", "IDXGIFactory2::RegisterStereoStatusWindow");
 }
 
 HRESULT Factory::RegisterStereoStatusEvent(HANDLE, DWORD*)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::RegisterStereoStatusEvent");
+    return NotImplemented("dxgi", "IDXGIFactory2::RegisterStereoStatusEvent");
 }
 
 HRESULT Factory::RegisterOcclusionStatusWindow(HWND, UINT, DWORD*)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::RegisterOcclusionStatusWindow");
+    return NotImplemented("dxgi", "IDXGIFactory2::RegisterOcclusionStatusWindow");
 }
 
 HRESULT Factory::RegisterOcclusionStatusEvent(HANDLE, DWORD*)
 {
-    return d3d12::NotImplemented("IDXGIFactory2::RegisterOcclusionStatusEvent");
+    return NotImplemented("dxgi", "IDXGIFactory2::RegisterOcclusionStatusEvent");
 }
 
 HRESULT Factory::CheckFeatureSupport(DXGI_FEATURE feature, void* data, UINT size)

@@ -4,8 +4,8 @@
 #include "d3d12/device.h"
 #include "d3d12/layouts.h"
 #include "d3d12/resource.h"
-#include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
+#include "unimplemented.h"
 #include "win32/window_registry.h"
 
 #include <SDL2/SDL.h>
@@ -27,17 +27,17 @@ HRESULT SwapChain::Create(d3d12::CommandQueue* queue, HWND window, const DXGI_SW
 {
     constexpr const char* kCall = "IDXGIFactory2::CreateSwapChainForHwnd";
     if (desc.SwapEffect != DXGI_SWAP_EFFECT_FLIP_DISCARD && desc.SwapEffect != DXGI_SWAP_EFFECT_FLIP_SEQUENTIAL) {
-        return d3d12::InvalidArgument(kCall, "Direct3D 12 swap chains use a flip swap effect");
+        return InvalidArgument("dxgi", kCall, "Direct3D 12 swap chains use a flip swap effect");
     }
     if (desc.BufferCount < 2 || desc.BufferCount > DXGI_MAX_SWAP_CHAIN_BUFFERS) {
-        return d3d12::InvalidArgument(kCall, "BufferCount must be 2 to 16");
+        return InvalidArgument("dxgi", kCall, "BufferCount must be 2 to 16");
     }
     if (desc.SampleDesc.Count != 1 || desc.Stereo) {
-        return d3d12::InvalidArgument(kCall, "flip swap chains have one sample and no stereo");
+        return InvalidArgument("dxgi", kCall, "flip swap chains have one sample and no stereo");
     }
     if (desc.Format != DXGI_FORMAT_R8G8B8A8_UNORM && desc.Format != DXGI_FORMAT_B8G8R8A8_UNORM &&
         desc.Format != DXGI_FORMAT_R16G16B16A16_FLOAT && desc.Format != DXGI_FORMAT_R10G10B10A2_UNORM) {
-        return d3d12::InvalidArgument(kCall, "format not usable for a flip swap chain");
+        return InvalidArgument("dxgi", kCall, "format not usable for a flip swap chain");
     }
     auto* chain = new SwapChain();
     queue->AddRef();
@@ -48,7 +48,7 @@ HRESULT SwapChain::Create(d3d12::CommandQueue* queue, HWND window, const DXGI_SW
         RECT client{};
         if (GetClientRect(window, &client) == FALSE) {
             chain->Release();
-            return d3d12::InvalidArgument(kCall, "no such window");
+            return InvalidArgument("dxgi", kCall, "no such window");
         }
         if (chain->desc_.Width == 0) chain->desc_.Width = static_cast<UINT>(std::max<LONG>(1, client.right - client.left));
         if (chain->desc_.Height == 0) chain->desc_.Height = static_cast<UINT>(std::max<LONG>(1, client.bottom - client.top));
@@ -303,7 +303,7 @@ HRESULT SwapChain::GetDevice(REFIID riid, void** device) { return queue_->QueryI
 HRESULT SwapChain::SetFullscreenState(BOOL fullscreen, IDXGIOutput*)
 {
     if (!fullscreen) return S_OK;
-    return d3d12::NotImplemented("IDXGISwapChain::SetFullscreenState");
+    return NotImplemented("dxgi", "IDXGISwapChain::SetFullscreenState");
 }
 
 HRESULT SwapChain::GetFullscreenState(BOOL* fullscreen, IDXGIOutput** target)
@@ -361,15 +361,18 @@ HRESULT SwapChain::GetLastPresentCount(UINT* count)
 
 HRESULT SwapChain::ResizeBuffers(UINT, UINT, UINT, DXGI_FORMAT, UINT)
 {
-    return d3d12::NotImplemented("IDXGISwapChain::ResizeBuffers");
+    return NotImplemented("dxgi", "IDXGISwapChain::ResizeBuffers");
 }
 
 HRESULT SwapChain::ResizeBuffers1(UINT, UINT, UINT, DXGI_FORMAT, UINT, const UINT*, IUnknown* const*)
 {
-    return d3d12::NotImplemented("IDXGISwapChain3::ResizeBuffers1");
+    return NotImplemented("dxgi", "IDXGISwapChain3::ResizeBuffers1");
 }
 
-HRESULT SwapChain::ResizeTarget(const DXGI_MODE_DESC*) { return d3d12::NotImplemented("IDXGISwapChain::ResizeTarget"); }
+HRESULT SwapChain::ResizeTarget(const DXGI_MODE_DESC*)
+{
+    return NotImplemented("dxgi", "IDXGISwapChain::ResizeTarget");
+}
 
 HRESULT SwapChain::GetContainingOutput(IDXGIOutput** output)
 {
@@ -379,7 +382,7 @@ HRESULT SwapChain::GetContainingOutput(IDXGIOutput** output)
 
 HRESULT SwapChain::GetFrameStatistics(DXGI_FRAME_STATISTICS*)
 {
-    return d3d12::NotImplemented("IDXGISwapChain::GetFrameStatistics");
+    return NotImplemented("dxgi", "IDXGISwapChain::GetFrameStatistics");
 }
 
 HRESULT SwapChain::GetCoreWindow(REFIID, void** window)
@@ -403,7 +406,7 @@ HRESULT SwapChain::GetBackgroundColor(DXGI_RGBA* color)
 HRESULT SwapChain::SetRotation(DXGI_MODE_ROTATION rotation)
 {
     if (rotation == DXGI_MODE_ROTATION_IDENTITY) return S_OK;
-    return d3d12::NotImplemented("IDXGISwapChain1::SetRotation");
+    return NotImplemented("dxgi", "IDXGISwapChain1::SetRotation");
 }
 
 HRESULT SwapChain::GetRotation(DXGI_MODE_ROTATION* rotation)
@@ -412,7 +415,7 @@ HRESULT SwapChain::GetRotation(DXGI_MODE_ROTATION* rotation)
     return S_OK;
 }
 
-HRESULT SwapChain::SetSourceSize(UINT, UINT) { return d3d12::NotImplemented("IDXGISwapChain2::SetSourceSize"); }
+HRESULT SwapChain::SetSourceSize(UINT, UINT) { return NotImplemented("dxgi", "IDXGISwapChain2::SetSourceSize"); }
 
 HRESULT SwapChain::GetSourceSize(UINT* width, UINT* height)
 {
@@ -429,12 +432,12 @@ HRESULT SwapChain::GetMaximumFrameLatency(UINT* latency)
 
 HRESULT SwapChain::SetMatrixTransform(const DXGI_MATRIX_3X2_F*)
 {
-    return d3d12::NotImplemented("IDXGISwapChain2::SetMatrixTransform");
+    return NotImplemented("dxgi", "IDXGISwapChain2::SetMatrixTransform");
 }
 
 HRESULT SwapChain::GetMatrixTransform(DXGI_MATRIX_3X2_F*)
 {
-    return d3d12::NotImplemented("IDXGISwapChain2::GetMatrixTransform");
+    return NotImplemented("dxgi", "IDXGISwapChain2::GetMatrixTransform");
 }
 
 HRESULT SwapChain::CheckColorSpaceSupport(DXGI_COLOR_SPACE_TYPE colorSpace, UINT* support)
@@ -447,7 +450,7 @@ HRESULT SwapChain::CheckColorSpaceSupport(DXGI_COLOR_SPACE_TYPE colorSpace, UINT
 HRESULT SwapChain::SetColorSpace1(DXGI_COLOR_SPACE_TYPE colorSpace)
 {
     if (colorSpace == DXGI_COLOR_SPACE_RGB_FULL_G22_NONE_P709) return S_OK;
-    return d3d12::NotImplemented("IDXGISwapChain3::SetColorSpace1");
+    return NotImplemented("dxgi", "IDXGISwapChain3::SetColorSpace1");
 }
 
 }  // namespace platform::dxgi

@@ -1,6 +1,7 @@
 #include <DirectXTex.h>
 
 #include "imaging/texture_resource.h"
+#include "unimplemented.h"
 
 #include <cstdio>
 #include <limits>
@@ -30,17 +31,17 @@ ScratchImage& ScratchImage::operator=(ScratchImage&& other) noexcept
 HRESULT ScratchImage::Initialize2D(
     DXGI_FORMAT format, size_t width, size_t height, size_t arraySize, size_t mipLevels) noexcept
 {
+    static constexpr const char* kCall = "DirectX::ScratchImage::Initialize2D";
     Release();
     if (width == 0 || height == 0 || arraySize == 0 || mipLevels == 0) return E_INVALIDARG;
     if (arraySize != 1 || mipLevels != 1) {
-        std::fprintf(stderr, "DirectX::ScratchImage::Initialize2D: arrays and mip chains are not implemented\n");
-        return E_NOTIMPL;
+        return platform::NotImplemented("imaging", kCall, "arrays and mip chains are not implemented");
     }
     const size_t pixelBytes = platform::imaging::BytesPerPixel(format);
     if (pixelBytes == 0) {
-        std::fprintf(stderr, "DirectX::ScratchImage::Initialize2D: format %d is not implemented\n",
-            static_cast<int>(format));
-        return E_NOTIMPL;
+        char reason[48];
+        std::snprintf(reason, sizeof reason, "format %d is not implemented", static_cast<int>(format));
+        return platform::NotImplemented("imaging", kCall, reason);
     }
     constexpr size_t kLimit = std::numeric_limits<size_t>::max();
     if (width > kLimit / pixelBytes || height > kLimit / (width * pixelBytes)) return E_INVALIDARG;

@@ -3,7 +3,7 @@
 #include <DirectXTex.h>
 #include <d3dx12.h>
 
-#include <cstdio>
+#include "unimplemented.h"
 
 namespace platform::imaging {
 
@@ -43,8 +43,7 @@ HRESULT CreateTexture(ID3D12Device* device, const TexMetadata& metadata, ID3D12R
     if (texture != nullptr) *texture = nullptr;
     if (device == nullptr || texture == nullptr) return E_INVALIDARG;
     if (metadata.dimension != TEX_DIMENSION_TEXTURE2D) {
-        std::fprintf(stderr, "DirectX::CreateTexture: only 2-D textures are implemented\n");
-        return E_NOTIMPL;
+        return platform::NotImplemented("imaging", "DirectX::CreateTexture", "only 2-D textures are implemented");
     }
     if (metadata.width == 0 || metadata.height == 0 || metadata.arraySize == 0 || metadata.mipLevels == 0
         || metadata.format == DXGI_FORMAT_UNKNOWN) {

@@ -2,6 +2,7 @@
 
 #include "imaging/image_file.h"
 #include "imaging/tga_decoder.h"
+#include "unimplemented.h"
 
 #include <cstdio>
 #include <vector>
@@ -13,9 +14,9 @@ HRESULT LoadFromTGAFile(const wchar_t* fileName, TGA_FLAGS flags, TexMetadata* m
     image.Release();
     if (fileName == nullptr) return E_INVALIDARG;
     if (flags != TGA_FLAGS_NONE) {
-        std::fprintf(stderr, "DirectX::LoadFromTGAFile: flags 0x%lx are not implemented\n",
-            static_cast<unsigned long>(flags));
-        return E_NOTIMPL;
+        char reason[64];
+        std::snprintf(reason, sizeof reason, "flags 0x%lx are not implemented", static_cast<unsigned long>(flags));
+        return platform::NotImplemented("imaging", "DirectX::LoadFromTGAFile", reason);
     }
 
     std::vector<uint8_t> file;

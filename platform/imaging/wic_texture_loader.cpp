@@ -4,6 +4,7 @@
 #include "imaging/png_decoder.h"
 #include "imaging/png_structure.h"
 #include "imaging/texture_resource.h"
+#include "unimplemented.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -30,9 +31,10 @@ HRESULT LoadWICTextureFromFile(ID3D12Device* d3dDevice, const wchar_t* fileName,
     const size_t limit = maxsize == 0 ? size_t{D3D12_REQ_TEXTURE2D_U_OR_V_DIMENSION}
                                       : std::min<size_t>(maxsize, D3D12_REQ_TEXTURE2D_U_OR_V_DIMENSION);
     if (info.width > limit || info.height > limit) {
-        std::fprintf(stderr, "DirectX::LoadWICTextureFromFile: scaling a %ux%u image down to %zu a side is not implemented\n",
-            info.width, info.height, limit);
-        return E_NOTIMPL;
+        char reason[96];
+        std::snprintf(reason, sizeof reason, "scaling a %ux%u image down to %zu a side is not implemented",
+                      info.width, info.height, limit);
+        return platform::NotImplemented("imaging", "DirectX::LoadWICTextureFromFile", reason);
     }
 
     DecodedImage image;

@@ -1,8 +1,8 @@
 #include "input/direct_input.h"
 
 #include "input/joystick_device.h"
-#include "input/not_implemented.h"
 #include "input/sdl_joysticks.h"
+#include "unimplemented.h"
 #include "win32/text.h"
 
 #include <algorithm>
@@ -77,8 +77,10 @@ HRESULT DirectInput::EnumDevices(DWORD deviceClass, LPDIENUMDEVICESCALLBACKW cal
 {
     static constexpr const char* kCall = "IDirectInput8W::EnumDevices";
     if (callback == nullptr) return DIERR_INVALIDPARAM;
-    if (deviceClass != DI8DEVCLASS_GAMECTRL) return NotImplemented(kCall, "a device class other than game controllers");
-    if ((flags & DIEDFL_FORCEFEEDBACK) != 0) return NotImplemented(kCall, "DIEDFL_FORCEFEEDBACK");
+    if (deviceClass != DI8DEVCLASS_GAMECTRL)
+        return NotImplemented("input", kCall, "a device class other than game controllers is not implemented");
+    if ((flags & DIEDFL_FORCEFEEDBACK) != 0)
+        return NotImplemented("input", kCall, "DIEDFL_FORCEFEEDBACK is not implemented");
     // Only attached devices are known here, so every other flag makes no difference.
 
     // The callback may create devices (or anything else), so the list is taken first.
@@ -110,17 +112,20 @@ HRESULT DirectInput::CreateDevice(REFGUID instance, IDirectInputDevice8W** devic
     return DI_OK;
 }
 
-HRESULT DirectInput::GetDeviceStatus(REFGUID) { return NotImplemented("IDirectInput8W::GetDeviceStatus"); }
-HRESULT DirectInput::RunControlPanel(HWND, DWORD) { return NotImplemented("IDirectInput8W::RunControlPanel"); }
-HRESULT DirectInput::Initialize(HINSTANCE, DWORD) { return NotImplemented("IDirectInput8W::Initialize"); }
-HRESULT DirectInput::FindDevice(REFGUID, LPCWSTR, GUID*) { return NotImplemented("IDirectInput8W::FindDevice"); }
+HRESULT DirectInput::GetDeviceStatus(REFGUID) { return NotImplemented("input", "IDirectInput8W::GetDeviceStatus"); }
+HRESULT DirectInput::RunControlPanel(HWND, DWORD) { return NotImplemented("input", "IDirectInput8W::RunControlPanel"); }
+HRESULT DirectInput::Initialize(HINSTANCE, DWORD) { return NotImplemented("input", "IDirectInput8W::Initialize"); }
+HRESULT DirectInput::FindDevice(REFGUID, LPCWSTR, GUID*)
+{
+    return NotImplemented("input", "IDirectInput8W::FindDevice");
+}
 HRESULT DirectInput::EnumDevicesBySemantics(LPCWSTR, DIACTIONFORMATW*, LPDIENUMDEVICESBYSEMANTICSCBW, LPVOID, DWORD)
 {
-    return NotImplemented("IDirectInput8W::EnumDevicesBySemantics");
+    return NotImplemented("input", "IDirectInput8W::EnumDevicesBySemantics");
 }
 HRESULT DirectInput::ConfigureDevices(LPDICONFIGUREDEVICESCALLBACK, DICONFIGUREDEVICESPARAMSW*, DWORD, LPVOID)
 {
-    return NotImplemented("IDirectInput8W::ConfigureDevices");
+    return NotImplemented("input", "IDirectInput8W::ConfigureDevices");
 }
 
 }  // namespace platform::input

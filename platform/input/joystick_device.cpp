@@ -1,7 +1,7 @@
 #include "input/joystick_device.h"
 
-#include "input/not_implemented.h"
 #include "input/sdl_joysticks.h"
+#include "unimplemented.h"
 
 #include <iterator>
 
@@ -40,7 +40,8 @@ HRESULT JoystickDevice::SetDataFormat(LPCDIDATAFORMAT format)
     if (format == nullptr) return DIERR_INVALIDPARAM;
     if (acquired_) return DIERR_ACQUIRED;
     if (format != &c_dfDIJoystick2) {
-        return NotImplemented("IDirectInputDevice8W::SetDataFormat", "a data format other than c_dfDIJoystick2");
+        return NotImplemented("input", "IDirectInputDevice8W::SetDataFormat",
+                              "a data format other than c_dfDIJoystick2 is not implemented");
     }
     formatSet_ = true;
     return DI_OK;
@@ -80,7 +81,8 @@ HRESULT JoystickDevice::TargetAxes(const DIPROPHEADER& header, bool (&targets)[k
         return DI_OK;
     }
     if (header.dwHow == DIPH_BYID || header.dwHow == DIPH_BYUSAGE) {
-        return NotImplemented("IDirectInputDevice8W::SetProperty", "naming an object by id or usage");
+        return NotImplemented("input", "IDirectInputDevice8W::SetProperty",
+                              "naming an object by id or usage is not implemented");
     }
     return DIERR_INVALIDPARAM;
 }
@@ -97,7 +99,7 @@ HRESULT JoystickDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
         if (acquired_) return DIERR_ACQUIRED;
         const DWORD mode = reinterpret_cast<const DIPROPDWORD*>(header)->dwData;
         if (mode == DIPROPAXISMODE_ABS) return DI_OK;
-        if (mode == DIPROPAXISMODE_REL) return NotImplemented(kCall, "relative axis mode");
+        if (mode == DIPROPAXISMODE_REL) return NotImplemented("input", kCall, "relative axis mode is not implemented");
         return DIERR_INVALIDPARAM;
     }
 
@@ -124,7 +126,7 @@ HRESULT JoystickDevice::SetProperty(REFGUID property, LPCDIPROPHEADER header)
         return DI_OK;
     }
 
-    return NotImplemented(kCall, "this property");
+    return NotImplemented("input", kCall, "this property is not implemented");
 }
 
 bool JoystickDevice::StillAcquired()
@@ -183,66 +185,90 @@ HRESULT JoystickDevice::GetDeviceState(DWORD size, LPVOID data)
 
 // --- Calls this layer does not provide ------------------------------------------------------------
 
-HRESULT JoystickDevice::GetCapabilities(DIDEVCAPS*) { return NotImplemented("IDirectInputDevice8W::GetCapabilities"); }
+HRESULT JoystickDevice::GetCapabilities(DIDEVCAPS*)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::GetCapabilities");
+}
 HRESULT JoystickDevice::EnumObjects(LPDIENUMDEVICEOBJECTSCALLBACKW, LPVOID, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::EnumObjects");
+    return NotImplemented("input", "IDirectInputDevice8W::EnumObjects");
 }
-HRESULT JoystickDevice::GetProperty(REFGUID, LPDIPROPHEADER) { return NotImplemented("IDirectInputDevice8W::GetProperty"); }
+HRESULT JoystickDevice::GetProperty(REFGUID, LPDIPROPHEADER)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::GetProperty");
+}
 HRESULT JoystickDevice::GetDeviceData(DWORD, DIDEVICEOBJECTDATA*, LPDWORD, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::GetDeviceData");
+    return NotImplemented("input", "IDirectInputDevice8W::GetDeviceData");
 }
-HRESULT JoystickDevice::SetEventNotification(HANDLE) { return NotImplemented("IDirectInputDevice8W::SetEventNotification"); }
+HRESULT JoystickDevice::SetEventNotification(HANDLE)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::SetEventNotification");
+}
 HRESULT JoystickDevice::GetObjectInfo(DIDEVICEOBJECTINSTANCEW*, DWORD, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::GetObjectInfo");
+    return NotImplemented("input", "IDirectInputDevice8W::GetObjectInfo");
 }
-HRESULT JoystickDevice::GetDeviceInfo(LPDIDEVICEINSTANCEW) { return NotImplemented("IDirectInputDevice8W::GetDeviceInfo"); }
-HRESULT JoystickDevice::RunControlPanel(HWND, DWORD) { return NotImplemented("IDirectInputDevice8W::RunControlPanel"); }
-HRESULT JoystickDevice::Initialize(HINSTANCE, DWORD, REFGUID) { return NotImplemented("IDirectInputDevice8W::Initialize"); }
+HRESULT JoystickDevice::GetDeviceInfo(LPDIDEVICEINSTANCEW)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::GetDeviceInfo");
+}
+HRESULT JoystickDevice::RunControlPanel(HWND, DWORD)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::RunControlPanel");
+}
+HRESULT JoystickDevice::Initialize(HINSTANCE, DWORD, REFGUID)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::Initialize");
+}
 HRESULT JoystickDevice::CreateEffect(REFGUID, const DIEFFECT*, IDirectInputEffect**, IUnknown*)
 {
-    return NotImplemented("IDirectInputDevice8W::CreateEffect");
+    return NotImplemented("input", "IDirectInputDevice8W::CreateEffect");
 }
 HRESULT JoystickDevice::EnumEffects(LPDIENUMEFFECTSCALLBACKW, LPVOID, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::EnumEffects");
+    return NotImplemented("input", "IDirectInputDevice8W::EnumEffects");
 }
-HRESULT JoystickDevice::GetEffectInfo(DIEFFECTINFOW*, REFGUID) { return NotImplemented("IDirectInputDevice8W::GetEffectInfo"); }
+HRESULT JoystickDevice::GetEffectInfo(DIEFFECTINFOW*, REFGUID)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::GetEffectInfo");
+}
 HRESULT JoystickDevice::GetForceFeedbackState(LPDWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::GetForceFeedbackState");
+    return NotImplemented("input", "IDirectInputDevice8W::GetForceFeedbackState");
 }
 HRESULT JoystickDevice::SendForceFeedbackCommand(DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::SendForceFeedbackCommand");
+    return NotImplemented("input", "IDirectInputDevice8W::SendForceFeedbackCommand");
 }
 HRESULT JoystickDevice::EnumCreatedEffectObjects(LPDIENUMCREATEDEFFECTOBJECTSCALLBACK, LPVOID, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::EnumCreatedEffectObjects");
+    return NotImplemented("input", "IDirectInputDevice8W::EnumCreatedEffectObjects");
 }
-HRESULT JoystickDevice::Escape(DIEFFESCAPE*) { return NotImplemented("IDirectInputDevice8W::Escape"); }
+HRESULT JoystickDevice::Escape(DIEFFESCAPE*) { return NotImplemented("input", "IDirectInputDevice8W::Escape"); }
 HRESULT JoystickDevice::SendDeviceData(DWORD, const DIDEVICEOBJECTDATA*, LPDWORD, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::SendDeviceData");
+    return NotImplemented("input", "IDirectInputDevice8W::SendDeviceData");
 }
 HRESULT JoystickDevice::EnumEffectsInFile(LPCWSTR, LPDIENUMEFFECTSINFILECALLBACK, LPVOID, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::EnumEffectsInFile");
+    return NotImplemented("input", "IDirectInputDevice8W::EnumEffectsInFile");
 }
 HRESULT JoystickDevice::WriteEffectToFile(LPCWSTR, DWORD, DIFILEEFFECT*, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::WriteEffectToFile");
+    return NotImplemented("input", "IDirectInputDevice8W::WriteEffectToFile");
 }
 HRESULT JoystickDevice::BuildActionMap(DIACTIONFORMATW*, LPCWSTR, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::BuildActionMap");
+    return NotImplemented("input", "IDirectInputDevice8W::BuildActionMap");
 }
 HRESULT JoystickDevice::SetActionMap(DIACTIONFORMATW*, LPCWSTR, DWORD)
 {
-    return NotImplemented("IDirectInputDevice8W::SetActionMap");
+    return NotImplemented("input", "IDirectInputDevice8W::SetActionMap");
 }
-HRESULT JoystickDevice::GetImageInfo(DIDEVICEIMAGEINFOHEADERW*) { return NotImplemented("IDirectInputDevice8W::GetImageInfo"); }
+HRESULT JoystickDevice::GetImageInfo(DIDEVICEIMAGEINFOHEADERW*)
+{
+    return NotImplemented("input", "IDirectInputDevice8W::GetImageInfo");
+}
 
 }  // namespace platform::input

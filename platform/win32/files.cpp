@@ -1,7 +1,7 @@
 #include "testing/win32_seams.h"
+#include "unimplemented.h"
 #include "win32/kernel_object.h"
 #include "win32/text.h"
-#include "win32/unsupported.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -154,12 +154,13 @@ HANDLE CreateFile2(LPCWSTR fileName, DWORD desiredAccess, DWORD, DWORD creationD
     }
     // Only reading existing files is needed; sharing modes have no meaning on Linux.
     if ((desiredAccess & ~GENERIC_READ) != 0 || creationDisposition != OPEN_EXISTING) {
-        platform::ReportUnsupported("CreateFile2", "opening for anything but reading an existing file");
+        platform::ReportUnimplemented("win32", "CreateFile2",
+                                      "opening for anything but reading an existing file is not implemented");
         return Fail(ERROR_NOT_SUPPORTED);
     }
     const DWORD flags = parameters != nullptr ? parameters->dwFileFlags : 0;
     if ((flags & FILE_FLAG_OVERLAPPED) != 0) {
-        platform::ReportUnsupported("CreateFile2", "FILE_FLAG_OVERLAPPED");
+        platform::ReportUnimplemented("win32", "CreateFile2", "FILE_FLAG_OVERLAPPED is not implemented");
         return Fail(ERROR_NOT_SUPPORTED);
     }
 
@@ -196,7 +197,8 @@ BOOL GetFileInformationByHandleEx(HANDLE handle, FILE_INFO_BY_HANDLE_CLASS infoC
         return FALSE;
     }
     if (infoClass != FileStandardInfo) {
-        platform::ReportUnsupported("GetFileInformationByHandleEx", "an information class other than FileStandardInfo");
+        platform::ReportUnimplemented("win32", "GetFileInformationByHandleEx",
+                                      "an information class other than FileStandardInfo is not implemented");
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }
@@ -231,7 +233,7 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
         return FALSE;
     }
     if (overlapped != nullptr) {
-        platform::ReportUnsupported("ReadFile", "an OVERLAPPED read");
+        platform::ReportUnimplemented("win32", "ReadFile", "an OVERLAPPED read is not implemented");
         SetLastError(ERROR_NOT_SUPPORTED);
         return FALSE;
     }

@@ -1,5 +1,5 @@
+#include "unimplemented.h"
 #include "win32/text.h"
-#include "win32/unsupported.h"
 #include "win32/window_registry.h"
 #include "win32/window_system.h"
 
@@ -69,11 +69,11 @@ HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD
     const platform::win32::WindowClass* windowClass = platform::win32::FindClass(className);
     if (windowClass == nullptr) return FailCreation(ERROR_CANNOT_FIND_WND_CLASS);
     if (exStyle != 0) {
-        platform::ReportUnsupported("CreateWindowExW", "an extended window style");
+        platform::ReportUnimplemented("win32", "CreateWindowExW", "an extended window style is not implemented");
         return FailCreation(ERROR_NOT_SUPPORTED);
     }
     if (parent != 0 || (style & WS_CHILD) != 0 || menu != nullptr) {
-        platform::ReportUnsupported("CreateWindowExW", "a child window or a menu");
+        platform::ReportUnimplemented("win32", "CreateWindowExW", "a child window or a menu is not implemented");
         return FailCreation(ERROR_NOT_SUPPORTED);
     }
     if (!platform::win32::EnsureVideo()) return FailCreation(ERROR_NOT_SUPPORTED);
@@ -203,7 +203,7 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index)
     case GWLP_USERDATA: return window->userData;
     case GWLP_WNDPROC: return reinterpret_cast<LONG_PTR>(window->procedure);
     default:
-        platform::ReportUnsupported("GetWindowLongPtrW", "this index");
+        platform::ReportUnimplemented("win32", "GetWindowLongPtrW", "this index is not implemented");
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
@@ -233,7 +233,7 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value)
         window->procedure = reinterpret_cast<WNDPROC>(value);
         return previous;
     default:
-        platform::ReportUnsupported("SetWindowLongPtrW", "this index");
+        platform::ReportUnimplemented("win32", "SetWindowLongPtrW", "this index is not implemented");
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }

@@ -1,4 +1,4 @@
-#include "win32/unsupported.h"
+#include "unimplemented.h"
 #include "win32/window_system.h"
 
 namespace {
@@ -17,12 +17,12 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
         return 0;
     }
     if (reinterpret_cast<uintptr_t>(windowClass->lpszClassName) < 0x10000) {
-        platform::ReportUnsupported("RegisterClassExW", "a class named by an atom");
+        platform::ReportUnimplemented("win32", "RegisterClassExW", "a class named by an atom is not implemented");
         SetLastError(ERROR_NOT_SUPPORTED);
         return 0;
     }
     if (windowClass->cbClsExtra != 0 || windowClass->cbWndExtra != 0) {
-        platform::ReportUnsupported("RegisterClassExW", "extra class or window bytes");
+        platform::ReportUnimplemented("win32", "RegisterClassExW", "extra class or window bytes are not implemented");
         SetLastError(ERROR_NOT_SUPPORTED);
         return 0;
     }
@@ -45,7 +45,7 @@ ATOM RegisterClassExW(const WNDCLASSEXW* windowClass)
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR cursorName)
 {
     if (instance == nullptr && cursorName == IDC_ARROW) return reinterpret_cast<HCURSOR>(&g_arrowCursor);
-    platform::ReportUnsupported("LoadCursorW", "a cursor other than IDC_ARROW");
+    platform::ReportUnimplemented("win32", "LoadCursorW", "a cursor other than IDC_ARROW is not implemented");
     SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
     return nullptr;
 }

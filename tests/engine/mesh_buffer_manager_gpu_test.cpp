@@ -366,7 +366,7 @@ TEST_F(SpriteDrawTest, QuadDrawnByNameKeepsItsBuffersWhenAnUnknownNameIsBound)
 
     // A one-pixel opaque colour texture, and a view of a name the store does not hold.
     testing_support::PngSpec spec;
-    spec.colourType = 2;
+    spec.colourType = testing_support::kPngRgb;
     const testing_support::ScratchFile file("sprite.png", testing_support::MakePng(spec, {10, 200, 30}));
     ASSERT_EQ(textures.LoadTexture(device.Get(), L"Colour", file.WidePath().c_str()), S_OK);
     BeginList();

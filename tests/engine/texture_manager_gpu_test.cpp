@@ -10,6 +10,11 @@
 #include <string>
 
 using testing_support::Bytes;
+using testing_support::kPngGrey;
+using testing_support::kPngRgb;
+using testing_support::kPngRgba;
+using testing_support::kTgaBottomUp;
+using testing_support::kTgaTopDown;
 using testing_support::MakePng;
 using testing_support::MakeTga;
 using testing_support::MissingFilePath;
@@ -18,12 +23,6 @@ using testing_support::ScratchFile;
 using testing_support::TgaSpec;
 
 namespace {
-
-constexpr uint8_t kPngGrey = 0;
-constexpr uint8_t kPngRgb = 2;
-constexpr uint8_t kPngRgba = 6;
-constexpr uint8_t kTgaTopDown = 0x20;
-constexpr uint8_t kTgaBottomUp = 0x00;
 
 // Pixel values that differ in every channel, row and column.
 uint8_t Channel(uint32_t x, uint32_t y, uint32_t c) { return static_cast<uint8_t>(x * 7 + y * 31 + c * 67 + 1); }

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <string>
 
+#include <fbxsdk.h>
+
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelManager.h"
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
 #include "support/temporary_directory.h"

@@ -8,10 +8,9 @@
 #include <fstream>
 #include <string>
 
+#include <fbxsdk.h>
+
 #include "models/FBXModelManager.h"
-#include "models/FbxAMatrix.h"
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
 #include "models/LoadFbxFile.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"

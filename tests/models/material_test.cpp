@@ -7,8 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <fbxsdk.h>
+
 #include "models/FBXModelManager.h"
-#include "models/FbxSurfaceMaterial.h"
 #include "models/LoadMaterial.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"

@@ -11,6 +11,11 @@
 using testing_support::Bytes;
 using testing_support::FailureCase;
 using testing_support::FakeDevice;
+using testing_support::kPngGrey;
+using testing_support::kPngGreyAlpha;
+using testing_support::kPngPalette;
+using testing_support::kPngRgb;
+using testing_support::kPngRgba;
 using testing_support::MakePng;
 using testing_support::PngChunk;
 using testing_support::PngFromChunks;
@@ -19,11 +24,6 @@ using testing_support::ScratchFile;
 
 namespace {
 
-constexpr uint8_t kGrey = 0;
-constexpr uint8_t kRgb = 2;
-constexpr uint8_t kPalette = 3;
-constexpr uint8_t kGreyAlpha = 4;
-constexpr uint8_t kRgba = 6;
 constexpr HRESULT kUnknownImageFormat = static_cast<HRESULT>(0x88982F50u);
 
 Bytes Srgb() { return PngChunk("sRGB", {0}); }
@@ -43,43 +43,43 @@ struct DecodeCase {
 std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out << c.name; }
 
 const DecodeCase kDecodeCases[] = {
-    {"Rgba8IsStoredBlueFirst", {2, 2, 8, kRgba, {}},
+    {"Rgba8IsStoredBlueFirst", {2, 2, 8, kPngRgba, {}},
         {10, 20, 30, 40, 50, 60, 70, 80, /**/ 1, 2, 3, 4, 250, 251, 252, 0},
         DXGI_FORMAT_B8G8R8A8_UNORM,
         {30, 20, 10, 40, 70, 60, 50, 80, /**/ 3, 2, 1, 4, 252, 251, 250, 0}},
-    {"Rgb8GetsOpaqueAlpha", {3, 2, 8, kRgb, {}},
+    {"Rgb8GetsOpaqueAlpha", {3, 2, 8, kPngRgb, {}},
         {1, 2, 3, 4, 5, 6, 7, 8, 9, /**/ 10, 11, 12, 13, 14, 15, 16, 17, 18},
         DXGI_FORMAT_R8G8B8A8_UNORM,
         {1, 2, 3, 255, 4, 5, 6, 255, 7, 8, 9, 255, /**/ 10, 11, 12, 255, 13, 14, 15, 255, 16, 17, 18, 255}},
-    {"Grey8IsOneChannel", {3, 1, 8, kGrey, {}}, {0, 128, 255}, DXGI_FORMAT_R8_UNORM, {0, 128, 255}},
-    {"Grey1IsScaledToFullRange", {8, 1, 1, kGrey, {}}, {0b10110000}, DXGI_FORMAT_R8_UNORM,
+    {"Grey8IsOneChannel", {3, 1, 8, kPngGrey, {}}, {0, 128, 255}, DXGI_FORMAT_R8_UNORM, {0, 128, 255}},
+    {"Grey1IsScaledToFullRange", {8, 1, 1, kPngGrey, {}}, {0b10110000}, DXGI_FORMAT_R8_UNORM,
         {255, 0, 255, 255, 0, 0, 0, 0}},
-    {"GreyAlphaIsExpandedToBgra", {2, 1, 8, kGreyAlpha, {}}, {100, 200, 7, 0}, DXGI_FORMAT_B8G8R8A8_UNORM,
+    {"GreyAlphaIsExpandedToBgra", {2, 1, 8, kPngGreyAlpha, {}}, {100, 200, 7, 0}, DXGI_FORMAT_B8G8R8A8_UNORM,
         {100, 100, 100, 200, 7, 7, 7, 0}},
-    {"GreyWithColourKeyGetsAlpha", {2, 1, 8, kGrey, {PngChunk("tRNS", {0, 9})}}, {9, 10},
+    {"GreyWithColourKeyGetsAlpha", {2, 1, 8, kPngGrey, {PngChunk("tRNS", {0, 9})}}, {9, 10},
         DXGI_FORMAT_B8G8R8A8_UNORM, {9, 9, 9, 0, 10, 10, 10, 255}},
-    {"RgbWithColourKeyGetsAlpha", {2, 1, 8, kRgb, {PngChunk("tRNS", {0, 1, 0, 2, 0, 3})}}, {1, 2, 3, 1, 2, 4},
+    {"RgbWithColourKeyGetsAlpha", {2, 1, 8, kPngRgb, {PngChunk("tRNS", {0, 1, 0, 2, 0, 3})}}, {1, 2, 3, 1, 2, 4},
         DXGI_FORMAT_R8G8B8A8_UNORM, {1, 2, 3, 0, 1, 2, 4, 255}},
     {"Palette8WithPartialTransparency",
-        {3, 1, 8, kPalette, {PngChunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}), PngChunk("tRNS", {128})}},
+        {3, 1, 8, kPngPalette, {PngChunk("PLTE", {255, 0, 0, 0, 255, 0, 0, 0, 255}), PngChunk("tRNS", {128})}},
         {2, 0, 1}, DXGI_FORMAT_R8G8B8A8_UNORM, {0, 0, 255, 255, 255, 0, 0, 128, 0, 255, 0, 255}},
     {"Palette2IsUnpacked",
-        {4, 1, 2, kPalette, {PngChunk("PLTE", {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4})}},
+        {4, 1, 2, kPngPalette, {PngChunk("PLTE", {1, 1, 1, 2, 2, 2, 3, 3, 3, 4, 4, 4})}},
         {0b00011011}, DXGI_FORMAT_R8G8B8A8_UNORM, {1, 1, 1, 255, 2, 2, 2, 255, 3, 3, 3, 255, 4, 4, 4, 255}},
-    {"Grey16IsR16", {2, 1, 16, kGrey, {}}, {0x12, 0x34, 0xFF, 0xFE}, DXGI_FORMAT_R16_UNORM,
+    {"Grey16IsR16", {2, 1, 16, kPngGrey, {}}, {0x12, 0x34, 0xFF, 0xFE}, DXGI_FORMAT_R16_UNORM,
         {0x34, 0x12, 0xFE, 0xFF}},
-    {"Rgba16IsFourChannels16", {1, 1, 16, kRgba, {}}, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
+    {"Rgba16IsFourChannels16", {1, 1, 16, kPngRgba, {}}, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08},
         DXGI_FORMAT_R16G16B16A16_UNORM, {0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0x08, 0x07}},
-    {"Rgb16GetsOpaqueAlpha", {1, 1, 16, kRgb, {}}, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06},
+    {"Rgb16GetsOpaqueAlpha", {1, 1, 16, kPngRgb, {}}, {0x01, 0x02, 0x03, 0x04, 0x05, 0x06},
         DXGI_FORMAT_R16G16B16A16_UNORM, {0x02, 0x01, 0x04, 0x03, 0x06, 0x05, 0xFF, 0xFF}},
-    {"SrgbChunkSelectsSrgbBgra", {1, 1, 8, kRgba, {Srgb()}}, {1, 2, 3, 4}, DXGI_FORMAT_B8G8R8A8_UNORM_SRGB,
+    {"SrgbChunkSelectsSrgbBgra", {1, 1, 8, kPngRgba, {Srgb()}}, {1, 2, 3, 4}, DXGI_FORMAT_B8G8R8A8_UNORM_SRGB,
         {3, 2, 1, 4}},
-    {"SrgbGammaSelectsSrgbRgba", {1, 1, 8, kRgb, {Gamma(45455)}}, {1, 2, 3}, DXGI_FORMAT_R8G8B8A8_UNORM_SRGB,
+    {"SrgbGammaSelectsSrgbRgba", {1, 1, 8, kPngRgb, {Gamma(45455)}}, {1, 2, 3}, DXGI_FORMAT_R8G8B8A8_UNORM_SRGB,
         {1, 2, 3, 255}},
-    {"OtherGammaStaysLinear", {1, 1, 8, kRgb, {Gamma(100000)}}, {1, 2, 3}, DXGI_FORMAT_R8G8B8A8_UNORM,
+    {"OtherGammaStaysLinear", {1, 1, 8, kPngRgb, {Gamma(100000)}}, {1, 2, 3}, DXGI_FORMAT_R8G8B8A8_UNORM,
         {1, 2, 3, 255}},
-    {"GreyHasNoSrgbVariant", {1, 1, 8, kGrey, {Srgb()}}, {42}, DXGI_FORMAT_R8_UNORM, {42}},
-    {"AncillaryChunkWithBadChecksumIsIgnored", {1, 1, 8, kRgb, {PngChunk("sRGB", {0}, true)}}, {1, 2, 3},
+    {"GreyHasNoSrgbVariant", {1, 1, 8, kPngGrey, {Srgb()}}, {42}, DXGI_FORMAT_R8_UNORM, {42}},
+    {"AncillaryChunkWithBadChecksumIsIgnored", {1, 1, 8, kPngRgb, {PngChunk("sRGB", {0}, true)}}, {1, 2, 3},
         DXGI_FORMAT_R8G8B8A8_UNORM, {1, 2, 3, 255}},
 };
 
@@ -129,7 +129,7 @@ TEST_P(PngDecodeTest, GivesTheFormatPixelsAndTextureOfItsKind)
 
 INSTANTIATE_TEST_SUITE_P(Kinds, PngDecodeTest, testing::ValuesIn(kDecodeCases), CaseName());
 
-Bytes SmallRgba() { return MakePng({2, 1, 8, kRgba, {}}, {1, 2, 3, 4, 5, 6, 7, 8}); }
+Bytes SmallRgba() { return MakePng({2, 1, 8, kPngRgba, {}}, {1, 2, 3, 4, 5, 6, 7, 8}); }
 
 Bytes Header(uint32_t width, uint32_t height, uint8_t depth, uint8_t colour)
 {
@@ -149,7 +149,7 @@ Bytes SplitImageData(bool secondChecksumWrong)
     const Bytes data = testing_support::StoredZlibStream({0, 1, 2, 3, 4});
     const Bytes first(data.begin(), data.begin() + 4);
     const Bytes second(data.begin() + 4, data.end());
-    return PngFromChunks({PngChunk("IHDR", Header(1, 1, 8, kRgba)), PngChunk("IDAT", first),
+    return PngFromChunks({PngChunk("IHDR", Header(1, 1, 8, kPngRgba)), PngChunk("IDAT", first),
         PngChunk("IDAT", second, secondChecksumWrong), PngChunk("IEND", {})});
 }
 
@@ -166,26 +166,26 @@ const FailureCase kFailureCases[] = {
     {"CutInsideSignature", WithoutLast(SmallRgba(), SmallRgba().size() - 5), kUnknownImageFormat},
     {"ImageDataChecksumWrong", SplitImageData(true), E_FAIL},
     {"CompressedDataCorrupt",
-        PngFromChunks({PngChunk("IHDR", Header(2, 1, 8, kRgba)), PngChunk("IDAT", {0x78, 0x01, 0x07, 0xFF, 0xFF}),
+        PngFromChunks({PngChunk("IHDR", Header(2, 1, 8, kPngRgba)), PngChunk("IDAT", {0x78, 0x01, 0x07, 0xFF, 0xFF}),
             PngChunk("IEND", {})}),
         E_FAIL},
     {"TooFewPixels",
-        PngFromChunks({PngChunk("IHDR", Header(2, 2, 8, kRgba)),
+        PngFromChunks({PngChunk("IHDR", Header(2, 2, 8, kPngRgba)),
             PngChunk("IDAT", testing_support::StoredZlibStream({0, 1, 2, 3, 4, 5, 6, 7, 8})), PngChunk("IEND", {})}),
         E_FAIL},
     {"ZeroWidth",
-        PngFromChunks({PngChunk("IHDR", Header(0, 1, 8, kRgba)), PngChunk("IDAT", {}), PngChunk("IEND", {})}), E_FAIL},
+        PngFromChunks({PngChunk("IHDR", Header(0, 1, 8, kPngRgba)), PngChunk("IDAT", {}), PngChunk("IEND", {})}), E_FAIL},
     {"ImpossibleBitDepth",
-        PngFromChunks({PngChunk("IHDR", Header(1, 1, 4, kRgb)), PngChunk("IDAT", {}), PngChunk("IEND", {})}), E_FAIL},
-    {"NoImageData", PngFromChunks({PngChunk("IHDR", Header(1, 1, 8, kRgba)), PngChunk("IEND", {})}), E_FAIL},
+        PngFromChunks({PngChunk("IHDR", Header(1, 1, 4, kPngRgb)), PngChunk("IDAT", {}), PngChunk("IEND", {})}), E_FAIL},
+    {"NoImageData", PngFromChunks({PngChunk("IHDR", Header(1, 1, 8, kPngRgba)), PngChunk("IEND", {})}), E_FAIL},
     {"HeaderNotFirst",
-        PngFromChunks({Srgb(), PngChunk("IHDR", Header(1, 1, 8, kRgba)), PngChunk("IDAT", {}), PngChunk("IEND", {})}),
+        PngFromChunks({Srgb(), PngChunk("IHDR", Header(1, 1, 8, kPngRgba)), PngChunk("IDAT", {}), PngChunk("IEND", {})}),
         E_FAIL},
-    {"PaletteMissing", MakePng({1, 1, 8, kPalette, {}}, {0}), E_FAIL},
-    {"UnknownCriticalChunk", MakePng({1, 1, 8, kGrey, {PngChunk("CgBI", {0, 0, 0, 0})}}, {0}), E_FAIL},
+    {"PaletteMissing", MakePng({1, 1, 8, kPngPalette, {}}, {0}), E_FAIL},
+    {"UnknownCriticalChunk", MakePng({1, 1, 8, kPngGrey, {PngChunk("CgBI", {0, 0, 0, 0})}}, {0}), E_FAIL},
     // Scaling down is not done here: the largest texture side is the limit.
     {"WiderThanTheLargestTexture",
-        PngFromChunks({PngChunk("IHDR", Header(16385, 1, 8, kGrey)), PngChunk("IDAT", {}), PngChunk("IEND", {})}),
+        PngFromChunks({PngChunk("IHDR", Header(16385, 1, 8, kPngGrey)), PngChunk("IDAT", {}), PngChunk("IEND", {})}),
         E_NOTIMPL},
 };
 

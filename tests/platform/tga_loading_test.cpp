@@ -11,15 +11,15 @@
 using testing_support::Bytes;
 using testing_support::FailureCase;
 using testing_support::FakeDevice;
+using testing_support::kPngSignature;
+using testing_support::kTgaRightToLeft;
+using testing_support::kTgaTopDown;
 using testing_support::MakeTga;
 using testing_support::ScratchFile;
 using testing_support::TgaSpec;
 using testing_support::WithTgaGamma;
 
 namespace {
-
-constexpr uint8_t kTopDown = 0x20;
-constexpr uint8_t kRightToLeft = 0x10;
 
 struct DecodeCase {
     const char* name;
@@ -32,7 +32,7 @@ struct DecodeCase {
 
 std::ostream& operator<<(std::ostream& out, const DecodeCase& c) { return out << c.name; }
 
-TgaSpec Truecolour(uint16_t width, uint16_t height, uint8_t bits, uint8_t descriptor = kTopDown)
+TgaSpec Truecolour(uint16_t width, uint16_t height, uint8_t bits, uint8_t descriptor = kTgaTopDown)
 {
     TgaSpec spec;
     spec.width = width;
@@ -94,7 +94,7 @@ const DecodeCase kDecodeCases[] = {
         {3, 2, 1, 255, 6, 5, 4, 255}},
     {"PartlyZeroAlphaIsKept", MakeTga(Truecolour(2, 1, 32), {1, 2, 3, 0, 4, 5, 6, 1}), 2, 1, kRgba,
         {3, 2, 1, 0, 6, 5, 4, 1}},
-    {"RightToLeftIsMirrored", MakeTga(Truecolour(3, 1, 24, kTopDown | kRightToLeft), {1, 1, 1, 2, 2, 2, 3, 3, 3}),
+    {"RightToLeftIsMirrored", MakeTga(Truecolour(3, 1, 24, kTgaTopDown | kTgaRightToLeft), {1, 1, 1, 2, 2, 2, 3, 3, 3}),
         3, 1, kRgba, {3, 3, 3, 255, 2, 2, 2, 255, 1, 1, 1, 255}},
     {"Grey8BottomUpIsFlipped", MakeTga(Grey(3, 2, 0), {1, 2, 3, /**/ 4, 5, 6}), 3, 2, DXGI_FORMAT_R8_UNORM,
         {4, 5, 6, /**/ 1, 2, 3}},
@@ -127,7 +127,7 @@ const DecodeCase kDecodeCases[] = {
     {"GammaTwoPointFourIsSrgb", WithTgaGamma(MakeTga(Truecolour(1, 1, 32), {1, 2, 3, 4}), 12, 5), 1, 1,
         DXGI_FORMAT_R8G8B8A8_UNORM_SRGB, {3, 2, 1, 4}},
     {"GammaOneIsLinear", WithTgaGamma(MakeTga(Truecolour(1, 1, 24), {1, 2, 3}), 1, 1), 1, 1, kRgba, {3, 2, 1, 255}},
-    {"GreyHasNoSrgbVariant", WithTgaGamma(MakeTga(Grey(1, 1, kTopDown), {7}), 22, 10), 1, 1, DXGI_FORMAT_R8_UNORM,
+    {"GreyHasNoSrgbVariant", WithTgaGamma(MakeTga(Grey(1, 1, kTgaTopDown), {7}), 22, 10), 1, 1, DXGI_FORMAT_R8_UNORM,
         {7}},
 };
 
@@ -196,7 +196,9 @@ TEST(TgaLoading, RowsOfAWideImageArePackedWithoutPadding)
 
 Bytes Png()
 {
-    return {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1};
+    Bytes file = kPngSignature;
+    file.insert(file.end(), {0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1});
+    return file;
 }
 
 Bytes WithHeaderByte(Bytes file, size_t offset, uint8_t value)

@@ -45,9 +45,9 @@ uint32_t Adler32(const Bytes& bytes)
 uint32_t ChannelsOf(uint8_t colourType)
 {
     switch (colourType) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
+    case kPngRgb: return 3;
+    case kPngGreyAlpha: return 2;
+    case kPngRgba: return 4;
     default: return 1;
     }
 }
@@ -92,7 +92,7 @@ Bytes StoredZlibStream(const Bytes& data)
 
 Bytes PngFromChunks(const std::vector<Bytes>& chunks)
 {
-    Bytes out = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+    Bytes out = kPngSignature;
     for (const Bytes& chunk : chunks) out.insert(out.end(), chunk.begin(), chunk.end());
     return out;
 }

@@ -14,6 +14,21 @@ namespace testing_support {
 
 using Bytes = std::vector<uint8_t>;
 
+// The first eight bytes of every PNG file.
+inline const Bytes kPngSignature = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+// PNG colour types, as the header's colour-type byte holds them.
+constexpr uint8_t kPngGrey = 0;
+constexpr uint8_t kPngRgb = 2;
+constexpr uint8_t kPngPalette = 3;
+constexpr uint8_t kPngGreyAlpha = 4;
+constexpr uint8_t kPngRgba = 6;
+
+// TGA image descriptor bits: the order in which the rows and the pixels of a row are stored.
+constexpr uint8_t kTgaBottomUp = 0x00;
+constexpr uint8_t kTgaRightToLeft = 0x10;
+constexpr uint8_t kTgaTopDown = 0x20;
+
 // One PNG chunk with its length and checksum; a wrong checksum on request.
 Bytes PngChunk(const std::string& type, const Bytes& data, bool corruptChecksum = false);
 

@@ -1,9 +1,9 @@
-#include "models/FbxMesh.h"
+#include "fbx/FbxMesh.h"
 
 #include <assimp/mesh.h>
 
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
+#include "fbx/FbxNode.h"
+#include "fbx/FbxScene.h"
 
 FbxMesh::FbxMesh(FbxScene* scene, const aiMesh* source, FbxNode* node, FbxSurfaceMaterial* material)
     : m_scene(scene), m_source(source), m_node(node), m_material(material)

@@ -1,4 +1,4 @@
-#include "models/FbxScene.h"
+#include "fbx/FbxScene.h"
 
 #include <assimp/Importer.hpp>
 #include <assimp/material.h>
@@ -6,10 +6,10 @@
 
 #include <cstring>
 
-#include "models/FbxAnimStack.h"
-#include "models/FbxMesh.h"
-#include "models/FbxNode.h"
-#include "models/FbxSurfaceMaterial.h"
+#include "fbx/FbxAnimStack.h"
+#include "fbx/FbxMesh.h"
+#include "fbx/FbxNode.h"
+#include "fbx/FbxSurfaceMaterial.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "models/FbxImporter.h"
+#include "fbx/FbxImporter.h"
 
 #include <assimp/DefaultLogger.hpp>
 #include <assimp/Importer.hpp>
@@ -11,8 +11,8 @@
 #include <cstring>
 #include <memory>
 
-#include "models/FbxManager.h"
-#include "models/FbxScene.h"
+#include "fbx/FbxManager.h"
+#include "fbx/FbxScene.h"
 
 FbxManager* g_fbxManager = nullptr;
 

@@ -1,4 +1,4 @@
-#include "engine/HitPairTests.h"
+#include "engine/ShapeIntersections.h"
 
 #include <algorithm>
 #include <cfloat>
@@ -6,7 +6,7 @@
 
 using DirectX::XMFLOAT3;
 
-namespace HitPairTests {
+namespace ShapeIntersections {
 namespace {
 
 // lo when lo > v, else hi when v > hi, else v.
@@ -324,4 +324,4 @@ bool PillarPillar(const HitPillar& p, const HitPillar& q, XMFLOAT3& contact)
     return true;
 }
 
-}  // namespace HitPairTests
+}  // namespace ShapeIntersections

@@ -1,12 +1,12 @@
-#include "models/FbxAnimStack.h"
+#include "fbx/FbxAnimStack.h"
 
 #include <assimp/anim.h>
 
 #include <cmath>
 #include <cstring>
 
-#include "models/FbxNode.h"
-#include "models/FbxScene.h"
+#include "fbx/FbxNode.h"
+#include "fbx/FbxScene.h"
 
 namespace {
 

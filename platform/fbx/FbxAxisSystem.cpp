@@ -1,6 +1,6 @@
-#include "models/FbxAxisSystem.h"
+#include "fbx/FbxAxisSystem.h"
 
-#include "models/FbxScene.h"
+#include "fbx/FbxScene.h"
 
 const FbxAxisSystem FbxAxisSystem::DirectX(eYAxis, 1, eZAxis, 1, true);
 

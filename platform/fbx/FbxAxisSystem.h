@@ -2,7 +2,7 @@
 // its sign, and the handedness. The engine's is Y up, +Z to the front, left-handed.
 #pragma once
 
-#include "models/FbxAMatrix.h"
+#include "FbxAMatrix.h"
 
 class FbxScene;
 

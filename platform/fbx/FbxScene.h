@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "models/FbxAMatrix.h"
-#include "models/FbxAxisSystem.h"
+#include "FbxAMatrix.h"
+#include "FbxAxisSystem.h"
 
 struct aiScene;
 namespace Assimp { class Importer; }

@@ -1,6 +1,6 @@
-// The exact test for each pair of shape types that can meet. Each returns true when the shapes
-// touch or overlap and then leaves the contact point in `contact`; on false the contact may hold
-// a partial result. The collision manager picks the test from the two type ids.
+// The exact intersection test for each pair of shape types that can meet. Each returns true when
+// the shapes touch or overlap and then leaves the contact point in `contact`; on false the contact
+// may hold a partial result. The collision manager picks the test from the two type ids.
 #pragma once
 
 #include "engine/HitShapes2D.h"
@@ -8,7 +8,7 @@
 
 #include <DirectXMath.h>
 
-namespace HitPairTests {
+namespace ShapeIntersections {
 
 // Flat tests: the contact's third coordinate is 0.
 bool RectangleRectangle(const HitQuad& p, const HitQuad& q, DirectX::XMFLOAT3& contact);
@@ -25,4 +25,4 @@ bool SpherePillar(const HitSphere& sphere, const HitPillar& pillar, DirectX::XMF
 bool SphereSegment(const HitSphere& sphere, const HitRayLine& segment, DirectX::XMFLOAT3& contact);
 bool PillarPillar(const HitPillar& p, const HitPillar& q, DirectX::XMFLOAT3& contact);
 
-}  // namespace HitPairTests
+}  // namespace ShapeIntersections

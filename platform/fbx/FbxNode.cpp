@@ -1,9 +1,9 @@
-#include "models/FbxNode.h"
+#include "fbx/FbxNode.h"
 
 #include <assimp/scene.h>
 
-#include "models/FbxAnimStack.h"
-#include "models/FbxScene.h"
+#include "fbx/FbxAnimStack.h"
+#include "fbx/FbxScene.h"
 
 FbxNode::FbxNode(FbxScene* scene, const aiNode* source, FbxNode* parent, int index)
     : m_scene(scene), m_source(source), m_parent(parent), m_index(index), m_name(source->mName.C_Str())

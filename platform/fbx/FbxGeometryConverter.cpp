@@ -1,6 +1,6 @@
-#include "models/FbxGeometryConverter.h"
+#include "fbx/FbxGeometryConverter.h"
 
-#include "models/FbxScene.h"
+#include "fbx/FbxScene.h"
 
 // The reader gives one mesh per material and triangulates while it reads (FbxImporter::Import),
 // so the scene is already in the shape these operations leave it in.

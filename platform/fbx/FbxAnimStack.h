@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "models/FbxAMatrix.h"
-#include "models/FbxTime.h"
+#include "FbxAMatrix.h"
+#include "FbxTime.h"
 
 struct aiAnimation;
 struct aiNodeAnim;

@@ -1,4 +1,4 @@
-#include "models/FbxSurfaceMaterial.h"
+#include "fbx/FbxSurfaceMaterial.h"
 
 #include <assimp/material.h>
 

@@ -1,4 +1,4 @@
-#include "models/FbxAMatrix.h"
+#include "fbx/FbxAMatrix.h"
 
 #include <cmath>
 

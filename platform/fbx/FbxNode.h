@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "models/FbxAMatrix.h"
-#include "models/FbxTime.h"
+#include "FbxAMatrix.h"
+#include "FbxTime.h"
 
 struct aiNode;
 class FbxScene;
