@@ -19,8 +19,9 @@ struct SubmissionTimes {
     std::chrono::steady_clock::time_point submitting, submitted, finished;
 };
 
-// The observer is called on the watcher thread once each later submission has finished; an empty
-// one (the default) times nothing, and returns once the observer is called no more.
+// The observer is called on the watcher thread (or the caller's, when the GPU was that quick) once
+// each later submission, and any made before it finished, has finished; an empty one (the default)
+// times nothing, and returns once the observer is called no more.
 void ObserveSubmissions(std::function<void(const SubmissionTimes&)> observer);
 
 class CommandQueue final : public DeviceChild<ID3D12CommandQueue> {

@@ -49,8 +49,9 @@ struct QueueSubmission {
     std::chrono::steady_clock::time_point submitting, submitted, finished;
 };
 
-// From now on every ExecuteCommandLists, on any queue, is timed and handed to the observer, on a
-// thread of the stand-in's own, once it has finished. An empty observer (the default) stops the
+// From now on every ExecuteCommandLists, on any queue, is timed and handed to the observer once it
+// has finished: on a thread of the stand-in's own, or on the caller's when the GPU was that quick.
+// A submission another thread makes before the GPU finishes is waited for too. An empty observer (the default) stops the
 // timing, which then costs nothing, and returns once no call of the last observer is left to come.
 void ObserveQueueSubmissions(std::function<void(const QueueSubmission&)> observer);
 
