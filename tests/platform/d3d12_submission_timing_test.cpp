@@ -1,5 +1,6 @@
 // The queue's timing seam, which the frame benchmark splits a frame by: each ExecuteCommandLists
 // reported once, in order, only after the GPU has finished it, and nothing once timing stops.
+#include "platform/d3d12/vulkan_context.h"
 #include "support/d3d12_test.h"
 
 #include <mutex>
@@ -7,9 +8,11 @@
 
 namespace {
 
+using platform::d3d12::VulkanContext;
+
 struct Report {
     platform::testing::QueueSubmission times;
-    UINT64 fenceAtReport = 0;  // the fixture's fence as the report came
+    uint64_t completedAtReport = 0;  // the Vulkan submissions finished as the report came
 };
 
 class SubmissionTimingTest : public D3D12Test {
@@ -23,13 +26,13 @@ protected:
     void Observe()
     {
         platform::testing::ObserveQueueSubmissions([this](const platform::testing::QueueSubmission& times) {
-            const UINT64 fenceValue = fence->GetCompletedValue();
+            const uint64_t completed = VulkanContext::Get()->Completed();
             std::lock_guard lock(mutex);
-            reports.push_back({times, fenceValue});
+            reports.push_back({times, completed});
         });
     }
 
-    // A clear of the back buffer, submitted and waited for with the fence's next value.
+    // A clear of the back buffer, submitted (its Vulkan serial noted) and waited for.
     void ClearAndWait()
     {
         BeginList();
@@ -38,10 +41,12 @@ protected:
         list->ClearRenderTargetView(Rtv(0), colour, 0, nullptr);
         Transition(backBuffers[0].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
         Execute();
+        serials.push_back(VulkanContext::Get()->LastSubmitted());
         WaitForGpu();
     }
 
     std::mutex mutex;
+    std::vector<uint64_t> serials;
     std::vector<Report> reports;
 };
 
@@ -50,6 +55,7 @@ TEST_F(SubmissionTimingTest, EachSubmissionIsReportedInOrderOnceTheGpuHasFinishe
     Observe();
     ClearAndWait();
     queue->ExecuteCommandLists(0, nullptr);  // no lists: still a submission, still timed
+    serials.push_back(VulkanContext::Get()->LastSubmitted());
     WaitForGpu();
     ClearAndWait();
     platform::testing::ObserveQueueSubmissions(nullptr);  // returns with every report in
@@ -63,9 +69,8 @@ TEST_F(SubmissionTimingTest, EachSubmissionIsReportedInOrderOnceTheGpuHasFinishe
         EXPECT_EQ(report.times.lists, expectedLists[i]);
         EXPECT_LE(report.times.submitting, report.times.submitted);
         EXPECT_LE(report.times.submitted, report.times.finished);
-        // The fence was signalled right behind submission i with value i + 1: reached by the
-        // time the report came, so the report followed the GPU, not the call.
-        EXPECT_GE(report.fenceAtReport, i + 1);
+        // The report followed the GPU, not the call.
+        EXPECT_GE(report.completedAtReport, serials[i]);
         if (i > 0) {
             EXPECT_LE(reports[i - 1].times.finished, report.times.finished);
         }
