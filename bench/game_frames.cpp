@@ -274,15 +274,15 @@ void PrintSplit()
     row("up to the shadow pre-pass's submission (CPU: input, update, collisions, first lists)", "before shadow");
     row("  of which the objects' update pass (timed by marker objects first and last in it)", "update");
     row("last frame's outline and interface passes still on the GPU then", "last frame's tail");
-    row("shadow pre-pass (GPU: from its submission, or the pass before's finish, to its finish)",
-        "shadow pre-pass gpu");
+    row("shadow pre-pass (GPU: from submission, or the pass before's finish, to finish)", "shadow pre-pass gpu");
     row("main pass (GPU)", "main pass gpu");
     row("outline post-pass (GPU; runs on into the next frame's update)", "outline post-pass gpu");
     row("debug interface (GPU; runs on into the next frame's update)", "debug interface gpu");
     row("recording and waking between passes (CPU: main, outline, interface lists)", "recording");
     row("present and the frame's end (CPU; headless, the swap chain shows nothing: no GPU work)", "present");
     std::printf("  lavapipe's queue thread, CPU while each pass ran: vertex shading, setup and binning, with its\n"
-                "  command handling, which cannot be told apart here; when raster starts is not observable\n");
+                "  command handling, which cannot be told apart here; when raster starts is not observable. The\n"
+                "  interface's list is taken in while the outline pass still rasterizes, so it counts there\n");
     for (const char* pass : bench::kPasses) {
         row((std::string("  ") + pass).c_str(), std::string(pass) + " queue");
     }
