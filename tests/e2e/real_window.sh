@@ -160,7 +160,7 @@ report_frame_rate() {
   touch player.log
   sed -n 's/.*frame rate [0-9.]* a second (\([0-9]*\) frames in \([0-9.]*\) s).*/\1 \2/p' player.log |
     awk '{ frames += $1; seconds += $2; runs += 1 }
-      END { if (seconds > 0) printf "measured frame rate over the play: %.1f frames a second (%d frames presented in %.1f s, %d runs)\n", frames / seconds, frames, seconds, runs;
+      END { if (seconds > 0) printf "measured frame rate over the play: %.1f frames a second (%d frames presented in %.1f s; runs followed: %d)\n", frames / seconds, frames, seconds, runs;
             else print "measured frame rate over the play: none (no frames after a countdown seen)" }'
 }
 # On a machine too slow for the runs to end in time the rest is reported skipped, after closing as
