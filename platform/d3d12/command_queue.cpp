@@ -6,9 +6,60 @@
 #include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
 
+#include <atomic>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace platform::d3d12 {
+namespace {
+
+using Observer = std::function<void(const SubmissionTimes&)>;
+
+// Timing is off unless observing is set: then one relaxed load a call is all it costs.
+std::atomic<bool> observing{false};
+std::mutex observerMutex;
+std::condition_variable observerIdle;
+std::shared_ptr<const Observer> observer;  // guarded by observerMutex
+uint64_t timedCalls = 0;                    // guarded by observerMutex
+unsigned outstanding = 0;                   // timed submissions not yet reported
+
+void SubmitTimed(VulkanContext* context, const std::vector<VkCommandBuffer>& buffers, UINT lists)
+{
+    SubmissionTimes times;
+    times.lists = lists;
+    std::shared_ptr<const Observer> reportTo;
+    {
+        std::lock_guard lock(observerMutex);
+        if (observer) {
+            reportTo = observer;
+            times.number = ++timedCalls;
+            ++outstanding;
+        }
+    }
+    times.submitting = std::chrono::steady_clock::now();
+    context->Submit(buffers);
+    if (!reportTo) return;
+    times.submitted = std::chrono::steady_clock::now();
+    context->WhenDone([times, reportTo]() mutable {
+        times.finished = std::chrono::steady_clock::now();
+        (*reportTo)(times);
+        std::lock_guard lock(observerMutex);
+        if (--outstanding == 0) observerIdle.notify_all();
+    });
+}
+
+}  // namespace
+
+void ObserveSubmissions(std::function<void(const SubmissionTimes&)> made)
+{
+    std::unique_lock lock(observerMutex);
+    observer = made ? std::make_shared<const Observer>(std::move(made)) : nullptr;
+    timedCalls = 0;
+    observing.store(observer != nullptr, std::memory_order_relaxed);
+    if (!observer) observerIdle.wait(lock, [] { return outstanding == 0; });
+}
 
 HRESULT CommandQueue::Create(Device* device, const D3D12_COMMAND_QUEUE_DESC& desc, CommandQueue** made)
 {
@@ -32,7 +83,11 @@ void CommandQueue::ExecuteCommandLists(UINT count, ID3D12CommandList* const* lis
         }
         buffers.push_back(list->CommandBuffer());
     }
-    VulkanContext::Get()->Submit(buffers);
+    if (observing.load(std::memory_order_relaxed)) {
+        SubmitTimed(VulkanContext::Get(), buffers, count);
+    } else {
+        VulkanContext::Get()->Submit(buffers);
+    }
 }
 
 HRESULT CommandQueue::Signal(ID3D12Fence* fence, UINT64 value)

@@ -4,7 +4,25 @@
 
 #include "d3d12/com_object.h"
 
+#include <chrono>
+#include <cstdint>
+#include <functional>
+
 namespace platform::d3d12 {
+
+// One ExecuteCommandLists call on the steady clock: as it hands its lists to the Vulkan queue, once
+// they are handed over, and once the context's watcher thread sees them finished (it wakes within
+// microseconds of the GPU).
+struct SubmissionTimes {
+    uint64_t number = 0;  // 1 for the first call timed, one more each call after
+    UINT lists = 0;
+    std::chrono::steady_clock::time_point submitting, submitted, finished;
+};
+
+// The observer is called on the watcher thread (or the caller's, when the GPU was that quick) once
+// each later submission, and any made before it finished, has finished; an empty one (the default)
+// times nothing, and returns once the observer is called no more.
+void ObserveSubmissions(std::function<void(const SubmissionTimes&)> observer);
 
 class CommandQueue final : public DeviceChild<ID3D12CommandQueue> {
 public:

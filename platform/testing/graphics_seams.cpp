@@ -1,5 +1,6 @@
 #include "testing/graphics_seams.h"
 
+#include "d3d12/command_queue.h"
 #include "d3d12/device.h"
 #include "d3d12/layouts.h"
 #include "d3d12/resource.h"
@@ -23,6 +24,14 @@ void SetValidationMessageHandler(void (*handler)(const char*)) { d3d12::SetValid
 void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
 {
     d3d12::FailNextDescriptorHeapCreations(count, result);
+}
+
+void ObserveQueueSubmissions(std::function<void(const QueueSubmission&)> observer)
+{
+    if (!observer) return d3d12::ObserveSubmissions(nullptr);
+    d3d12::ObserveSubmissions([observer = std::move(observer)](const d3d12::SubmissionTimes& times) {
+        observer({times.number, times.lists, times.submitting, times.submitted, times.finished});
+    });
 }
 
 Pixels ReadTexture(ID3D12Resource* texture)

@@ -4,7 +4,9 @@
 #include <d3d12.h>
 #include <dxgi1_6.h>
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace platform::testing {
@@ -37,5 +39,20 @@ void FailNextDescriptorHeapCreations(unsigned count, HRESULT result = E_OUTOFMEM
 // Where the Vulkan validation layer's messages go (when LARKDASH_VALIDATION=1 turns it on); by
 // default they are printed on stderr. The handler may be called from any thread.
 void SetValidationMessageHandler(void (*handler)(const char* message));
+
+// One ID3D12CommandQueue::ExecuteCommandLists call, timed on the steady clock: as it hands its
+// lists to the GPU, once it has handed them over, and once the GPU has finished them (seen within
+// microseconds). The GPU runs submissions one after another, so one may wait for the one before.
+struct QueueSubmission {
+    uint64_t number = 0;  // 1 for the first call timed, one more each call after
+    UINT lists = 0;
+    std::chrono::steady_clock::time_point submitting, submitted, finished;
+};
+
+// From now on every ExecuteCommandLists, on any queue, is timed and handed to the observer once it
+// has finished: on a thread of the stand-in's own, or on the caller's when the GPU was that quick.
+// A submission another thread makes before the GPU finishes is waited for too. An empty observer (the default) stops the
+// timing, which then costs nothing, and returns once no call of the last observer is left to come.
+void ObserveQueueSubmissions(std::function<void(const QueueSubmission&)> observer);
 
 }  // namespace platform::testing

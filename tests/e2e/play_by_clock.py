@@ -317,6 +317,14 @@ class Watch:
         seconds = self.last_change - self.first[0]
         return (self.frame - self.first[1]) / seconds if seconds >= 1.0 else None
 
+    def measured(self):
+        """The frame rate over the play so far, as real_window.sh collects it: the game presents
+        each frame its clock counts."""
+        if self.first is None or self.last_change <= self.first[0]:
+            return "frame rate not measured (no frames after the countdown seen)"
+        frames, seconds = self.frame - self.first[1], self.last_change - self.first[0]
+        return f"frame rate {frames / seconds:.1f} a second ({frames} frames in {seconds:.2f} s)"
+
 
 def run_out(clock, seconds, frames_after):
     """Follows an unplayed run until its clock has gone; see the module's usage."""
@@ -335,12 +343,12 @@ def run_out(clock, seconds, frames_after):
             needed = time.monotonic() - start + to_come / rate
             if needed > seconds:
                 print(f"frames come at {rate:.1f} a second: this run and the next would end "
-                      f"{needed:.0f} s after this run's start, over the {seconds:.0f} s left")
+                      f"{needed:.0f} s after this run's start, over the {seconds:.0f} s left; "
+                      f"{watch.measured()}")
                 return 3
         time.sleep(0.2)
         watch.poll()
-    rate = watch.rate()
-    print(f"the run's clock has gone after frame {watch.frame}; {rate or 0:.1f} frames a second")
+    print(f"the run's clock has gone after frame {watch.frame}; {watch.measured()}")
     return 0
 
 
@@ -388,7 +396,7 @@ def play(display, clock, legs, idle):
     late = []
 
     def report(what):
-        print(f"{what}; {watch.rate() or 0:.1f} frames a second; events sent late (frame+late): "
+        print(f"{what}; {watch.measured()}; events sent late (frame+late): "
               f"{' '.join(late) or 'none'}")
 
     try:

@@ -4,6 +4,7 @@
 # dimmed background; Space into play; a run left to time out and its game-over screen; a click back
 # into play; a run cleared by walking into five hearts along the key schedule; the result screen
 # with its banner; and Alt+F4 ending the program with 0 and the debug interface's layout written.
+# It prints the frame rate it measured over the play (a figure only: nothing depends on it).
 #
 # The runs are followed by the play screen's clock (play_by_clock.py beside this script), which
 # names the frame on screen: the schedule's keys go down and up by the frames the game really
@@ -153,10 +154,20 @@ close_window() {
     fail "imgui.ini lost the debug window's place: $(cat imgui.ini)"
   echo "closed with 0, imgui.ini written"
 }
+# The frame rate over the play, from the runs the player followed (player.log): frames the game's
+# clock counted, each one presented, over the wall seconds they took. A figure, not a check.
+report_frame_rate() {
+  touch player.log
+  sed -n 's/.*frame rate [0-9.]* a second (\([0-9]*\) frames in \([0-9.]*\) s).*/\1 \2/p' player.log |
+    awk '{ frames += $1; seconds += $2; runs += 1 }
+      END { if (seconds > 0) printf "measured frame rate over the play: %.1f frames a second (%d frames presented in %.1f s; runs followed: %d)\n", frames / seconds, frames, seconds, runs;
+            else print "measured frame rate over the play: none (no frames after a countdown seen)" }'
+}
 # On a machine too slow for the runs to end in time the rest is reported skipped, after closing as
 # a user would.
 skip_rest() {
   echo "SKIPPED the rest: $*"
+  report_frame_rate
   close_window
   exit 77
 }
@@ -181,7 +192,7 @@ echo "play: no menu background, no banner"
 # Nothing pressed: the countdown and the clock run out. The second run must end too before the
 # test's time is up (300 s, less what the checks around need).
 status=0
-python3 "$player" run-out "$left" "$top" $((250 - SECONDS)) "$clear_frames" || status=$?
+python3 "$player" run-out "$left" "$top" $((250 - SECONDS)) "$clear_frames" | tee -a player.log || status=$?
 case "$status" in
   0) ;;
   3) skip_rest "this machine draws frames too slowly for both runs" ;;
@@ -197,9 +208,11 @@ is_play || fail "no play screen after a click on game over"
 echo "play again after a click"
 
 # The schedule, each key sent by the frame the clock shows.
-python3 "$player" play "$left" "$top" "$schedule" "$idle" || fail "the key schedule could not be played by the clock"
+python3 "$player" play "$left" "$top" "$schedule" "$idle" | tee -a player.log ||
+  fail "the key schedule could not be played by the clock"
 wait_for 10 is_result || fail "no result screen after the $total frames of keys"
 echo "result: background $menu, banner in place"
 python3 "$player" result "$left" "$top" || fail "no time left on the result screen"
+report_frame_rate
 
 close_window
