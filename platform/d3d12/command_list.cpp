@@ -159,6 +159,7 @@ void CommandList::EndRendering()
 
 void CommandList::IASetPrimitiveTopology(D3D12_PRIMITIVE_TOPOLOGY topology)
 {
+    if (topology == topology_) return;
     topology_ = topology;
     MarkDirty(kTopologyDirty);
 }
@@ -167,6 +168,7 @@ void CommandList::RSSetViewports(UINT count, const D3D12_VIEWPORT* viewports)
 {
     if (count == 0 || viewports == nullptr) return;
     if (count > 1) ReportUnsupported("ID3D12GraphicsCommandList::RSSetViewports", "only the first viewport is used");
+    if (viewportSet_ && std::memcmp(&viewport_, &viewports[0], sizeof viewport_) == 0) return;
     viewport_ = viewports[0];
     viewportSet_ = true;
     MarkDirty(kViewportDirty | kRenderingDirty);  // with no target bound, the viewport gives the area
@@ -176,6 +178,7 @@ void CommandList::RSSetScissorRects(UINT count, const D3D12_RECT* rects)
 {
     if (count == 0 || rects == nullptr) return;
     if (count > 1) ReportUnsupported("ID3D12GraphicsCommandList::RSSetScissorRects", "only the first rectangle is used");
+    if (scissorSet_ && std::memcmp(&scissor_, &rects[0], sizeof scissor_) == 0) return;
     scissor_ = rects[0];
     scissorSet_ = true;
     MarkDirty(kScissorDirty);
@@ -199,6 +202,7 @@ void CommandList::OMSetStencilRef(UINT reference)
 
 void CommandList::SetPipelineState(ID3D12PipelineState* state)
 {
+    if (AsPipelineState(state) == pipeline_) return;
     if (state != nullptr) state->AddRef();
     if (pipeline_ != nullptr) pipeline_->Release();
     pipeline_ = AsPipelineState(state);
@@ -229,10 +233,10 @@ void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTO
         return;
     }
     DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
-    if (!argument.set || argument.table != base.ptr) MarkDirty(kDescriptorTablesDirty);
+    if (argument.set && argument.table == base.ptr) return;  // the set written last still holds it
     argument.set = true;
     argument.table = base.ptr;
-    MarkDirty(kRootArgumentsDirty);
+    MarkDirty(kRootArgumentsDirty | kDescriptorTablesDirty);
 }
 
 void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offset)
@@ -265,8 +269,10 @@ void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUA
     DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
     VkDeviceSize offset = 0;
     Resource* resource = address != 0 ? Resource::FromAddress(address, &offset) : nullptr;
+    const VkBuffer buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
+    if (resource != nullptr && argument.set && argument.buffer == buffer && argument.offset == offset) return;
     argument.set = true;
-    argument.buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
+    argument.buffer = buffer;
     argument.offset = resource != nullptr ? offset : 0;
     argument.size = resource != nullptr ? resource->Size() : 0;
     MarkDirty(kRootArgumentsDirty);
@@ -274,7 +280,9 @@ void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUA
 
 void CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VIEW* view)
 {
-    indexBuffer_ = view != nullptr ? *view : D3D12_INDEX_BUFFER_VIEW{};
+    const D3D12_INDEX_BUFFER_VIEW next = view != nullptr ? *view : D3D12_INDEX_BUFFER_VIEW{};
+    if (std::memcmp(&next, &indexBuffer_, sizeof next) == 0) return;
+    indexBuffer_ = next;
     MarkDirty(kIndexBufferDirty);
 }
 
@@ -284,7 +292,14 @@ void CommandList::IASetVertexBuffers(UINT startSlot, UINT count, const D3D12_VER
         ReportUnsupported("ID3D12GraphicsCommandList::IASetVertexBuffers", "slot out of range");
         return;
     }
-    for (UINT i = 0; i < count; ++i) vertexBuffers_[startSlot + i] = views != nullptr ? views[i] : D3D12_VERTEX_BUFFER_VIEW{};
+    bool changed = startSlot + count > vertexBufferCount_;
+    for (UINT i = 0; i < count; ++i) {
+        const D3D12_VERTEX_BUFFER_VIEW next = views != nullptr ? views[i] : D3D12_VERTEX_BUFFER_VIEW{};
+        D3D12_VERTEX_BUFFER_VIEW& slot = vertexBuffers_[startSlot + i];
+        changed = changed || std::memcmp(&next, &slot, sizeof next) != 0;
+        slot = next;
+    }
+    if (!changed) return;
     vertexBufferCount_ = std::max(vertexBufferCount_, startSlot + count);
     MarkDirty(kVertexBuffersDirty);
 }
