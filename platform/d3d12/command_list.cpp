@@ -84,6 +84,8 @@ void CommandList::ResetState()
     if (pipeline_ != nullptr) pipeline_->Release();
     pipeline_ = nullptr;
     boundPipeline_ = VK_NULL_HANDLE;
+    boundSet_ = VK_NULL_HANDLE;
+    boundOffsets_.clear();
     descriptors_.Reset(nullptr);
     renderTargetCount_ = 0;
     hasDepthStencil_ = false;
@@ -726,6 +728,10 @@ void CommandList::BindDescriptorSet()
     const VkDescriptorSet set = descriptors_.Set();
     if (set == VK_NULL_HANDLE) return;
     const std::vector<uint32_t>& offsets = descriptors_.DynamicOffsets();
+    // Bindings outlast pipeline binds and renderings within the command buffer.
+    if (set == boundSet_ && offsets == boundOffsets_) return;
+    boundSet_ = set;
+    boundOffsets_ = offsets;
     vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set,
                             static_cast<uint32_t>(offsets.size()), offsets.data());
 }

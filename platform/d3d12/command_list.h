@@ -153,6 +153,8 @@ private:
     PipelineState* pipeline_ = nullptr;
     VkPipeline boundPipeline_ = VK_NULL_HANDLE;
     DescriptorSetWriter descriptors_;
+    VkDescriptorSet boundSet_ = VK_NULL_HANDLE;  // with the dynamic offsets it was bound with
+    std::vector<uint32_t> boundOffsets_;
 
     std::array<Descriptor, 8> renderTargets_{};
     uint32_t renderTargetCount_ = 0;
