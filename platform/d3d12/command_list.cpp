@@ -5,6 +5,7 @@
 #include "d3d12/formats.h"
 #include "d3d12/layouts.h"
 #include "d3d12/pipeline_state.h"
+#include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
 #include "d3d12/samplers.h"
@@ -535,6 +536,7 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
     info.pDepthAttachment = depth != nullptr ? &depthInfo : nullptr;
     info.pStencilAttachment = depth != nullptr && HasStencil(depth->format) ? &depthInfo : nullptr;
     barriers_.Flush(commandBuffer_);
+    AddOne(Tally().renderingBegins);
     vkCmdBeginRendering(commandBuffer_, &info);
     rendering_ = true;
     renderingColorCount_ = colorCount;
@@ -717,6 +719,7 @@ void CommandList::UpdatePipeline()
 {
     MarkClean(kPipelineDirty);
     if (boundPipeline_ == pipeline_->Pipeline()) return;
+    AddOne(Tally().pipelineBinds);
     vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());
     boundPipeline_ = pipeline_->Pipeline();
     MarkDirty(kVertexBuffersDirty);
@@ -732,6 +735,7 @@ void CommandList::BindDescriptorSet()
     if (set == boundSet_ && offsets == boundOffsets_) return;
     boundSet_ = set;
     boundOffsets_ = offsets;
+    AddOne(Tally().descriptorSetBinds);
     vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set,
                             static_cast<uint32_t>(offsets.size()), offsets.data());
 }

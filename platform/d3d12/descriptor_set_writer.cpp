@@ -3,6 +3,7 @@
 #include "d3d12/command_allocator.h"
 #include "d3d12/descriptor_heap.h"
 #include "d3d12/pipeline_state.h"
+#include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
 #include "d3d12/samplers.h"
@@ -123,6 +124,7 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
         }
         ++dynamic;
     }
+    AddOne(Tally().descriptorSetWrites);
     vkUpdateDescriptorSets(VulkanContext::Get()->device, static_cast<uint32_t>(writes_.size()), writes_.data(), 0,
                            nullptr);
 }
