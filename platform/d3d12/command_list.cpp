@@ -331,8 +331,7 @@ void CommandList::ResourceBarrier(UINT count, const D3D12_RESOURCE_BARRIER* barr
 {
     if (!Recording("ID3D12GraphicsCommandList::ResourceBarrier")) return;
     EndRendering();
-    // Textures in the tables may be read in another layout now.
-    MarkDirty(kRootArgumentsDirty | kDescriptorTablesDirty);
+    MarkDirty(kRootArgumentsDirty | kTextureStatesDirty);
     bool memory = false;
     for (UINT i = 0; i < count; ++i) {
         const D3D12_RESOURCE_BARRIER& barrier = barriers[i];
@@ -659,13 +658,15 @@ bool CommandList::PrepareDraw(const char* call)
     return true;
 }
 
-// A new set only when a table changed or a root buffer moved beyond what the set describes;
-// otherwise the dynamic offsets carry the change.
+// A new set only when a table changed, a barrier left a texture it reads in another layout, or a
+// root buffer moved beyond what the set describes; otherwise the dynamic offsets carry the change.
 void CommandList::UpdateDescriptorSet(const char* call)
 {
     MarkClean(kRootArgumentsDirty);
     if (signature_->Slots().empty()) return;
     descriptors_.WriteRootConstants(*allocator_);
+    if (IsDirty(kTextureStatesDirty) && !descriptors_.TablesReadAsWritten()) MarkDirty(kDescriptorTablesDirty);
+    MarkClean(kTextureStatesDirty);
     if (!IsDirty(kDescriptorTablesDirty) && descriptors_.SetCarriesRootBuffers(pipeline_)) {
         descriptors_.UpdateDynamicOffsets();
     } else {

@@ -114,6 +114,7 @@ private:
         kBlendAndStencilDirty = 1u << 8,
         kVertexBuffersDirty = 1u << 9,
         kIndexBufferDirty = 1u << 10,
+        kTextureStatesDirty = 1u << 11,     // barriers: textures the set reads may be in other layouts
         kAllDirty = ~0u,
     };
     bool IsDirty(uint32_t flags) const { return (dirty_ & flags) != 0; }

@@ -111,7 +111,7 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
         bufferInfos_[i] = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
         imageInfos_[i] = {VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
         if (slot.type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
-            WriteTableSlot(i, reads, call);
+            DescribeTableSlot(i, &reads, call, imageInfos_[i], bufferInfos_[i]);
             continue;
         }
         // A parameter never set reads zeros (a null descriptor).
@@ -131,24 +131,29 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
 
 // One slot fed by a descriptor table: the descriptor at its place in the heap, or a null
 // descriptor (the default sampler for a sampler) when the table is not set or holds another kind.
-void DescriptorSetWriter::WriteTableSlot(size_t slotIndex, ShaderReadPromotion& reads, const char* call)
+// `image` and `buffer` come in as null descriptors. With `reads`, a COMMON texture is promoted and
+// an unreadable one reported; without, a COMMON texture answers false: the slot cannot be known
+// without recording its promotion.
+bool DescriptorSetWriter::DescribeTableSlot(size_t slotIndex, ShaderReadPromotion* reads, const char* call,
+                                            VkDescriptorImageInfo& image, VkDescriptorBufferInfo& buffer) const
 {
     const RootSignature::Slot& slot = signature_->Slots()[slotIndex];
     const RootArgument& argument = arguments_[slot.parameter];
     const Descriptor* descriptor = argument.set && argument.table != 0
                                        ? DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement)
                                        : nullptr;
-    VkDescriptorImageInfo& image = imageInfos_[slotIndex];
     if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLER) {
         image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler ? descriptor->sampler
                                                                                              : DefaultSampler();
     } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
-        if (descriptor == nullptr || descriptor->kind != Descriptor::Kind::Image) return;
-        const VkImageLayout layout = reads.ReadLayout(descriptor->resource);
+        if (descriptor == nullptr || descriptor->kind != Descriptor::Kind::Image) return true;
+        Resource* resource = descriptor->resource;
+        if (reads == nullptr && resource->recordedState == D3D12_RESOURCE_STATE_COMMON) return false;
+        const VkImageLayout layout = reads != nullptr ? reads->ReadLayout(resource) : resource->RecordedLayout();
         if (IsReadableLayout(layout)) {
             image.imageView = descriptor->view;
             image.imageLayout = layout;
-        } else if (!descriptor->resource->reportedUnreadable) {
+        } else if (reads != nullptr && !descriptor->resource->reportedUnreadable) {
             // Sampling a texture that is being copied into or drawn to: it reads as zero here
             // rather than whatever the GPU happens to hold.
             descriptor->resource->reportedUnreadable = true;
@@ -156,8 +161,29 @@ void DescriptorSetWriter::WriteTableSlot(size_t slotIndex, ShaderReadPromotion& 
                               "it reads as zero");
         }
     } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
-        bufferInfos_[slotIndex] = {descriptor->buffer, descriptor->offset, descriptor->range};
+        buffer = {descriptor->buffer, descriptor->offset, descriptor->range};
     }
+    return true;
+}
+
+bool DescriptorSetWriter::TablesReadAsWritten() const
+{
+    if (set_ == VK_NULL_HANDLE) return false;
+    const auto& slots = signature_->Slots();
+    for (size_t i = 0; i < slots.size(); ++i) {
+        if (slots[i].type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
+        VkDescriptorImageInfo image{VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+        VkDescriptorBufferInfo buffer{VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
+        if (!DescribeTableSlot(i, nullptr, nullptr, image, buffer)) return false;
+        const VkDescriptorImageInfo& oldImage = imageInfos_[i];
+        const VkDescriptorBufferInfo& oldBuffer = bufferInfos_[i];
+        if (image.sampler != oldImage.sampler || image.imageView != oldImage.imageView ||
+            image.imageLayout != oldImage.imageLayout || buffer.buffer != oldBuffer.buffer ||
+            buffer.offset != oldBuffer.offset || buffer.range != oldBuffer.range) {
+            return false;
+        }
+    }
+    return true;
 }
 
 }  // namespace platform::d3d12

@@ -56,13 +56,17 @@ public:
     // draw in what is reported about an unreadable texture.
     void WriteSet(CommandAllocator& allocator, const PipelineState* pipeline, ShaderReadPromotion& reads,
                   const char* call);
+    // Whether every table slot of the last set written still holds what its table and the states
+    // of its textures give now: after barriers, most sets need not be written again.
+    bool TablesReadAsWritten() const;
 
     VkDescriptorSet Set() const { return set_; }
     const std::vector<uint32_t>& DynamicOffsets() const { return dynamicOffsets_; }
 
 private:
     VkDeviceSize RootBufferRange(const PipelineState* pipeline, uint32_t binding, const RootArgument& argument) const;
-    void WriteTableSlot(size_t slotIndex, ShaderReadPromotion& reads, const char* call);
+    bool DescribeTableSlot(size_t slotIndex, ShaderReadPromotion* reads, const char* call, VkDescriptorImageInfo& image,
+                           VkDescriptorBufferInfo& buffer) const;
 
     const RootSignature* signature_ = nullptr;
     std::vector<RootArgument> arguments_;
@@ -75,7 +79,7 @@ private:
     };
     std::vector<DynamicBinding> written_;
     std::vector<uint32_t> dynamicOffsets_;
-    // Filled for each new set; kept to spare an allocation per set.
+    // What the last set was written with; kept also to spare an allocation per set.
     std::vector<VkWriteDescriptorSet> writes_;
     std::vector<VkDescriptorBufferInfo> bufferInfos_;
     std::vector<VkDescriptorImageInfo> imageInfos_;

@@ -750,8 +750,9 @@ TEST_F(DrawTest, TextureFormatsOfTheImageLoadersSampleWithTheirChannelsInPlace)
 
 TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchangedIsRecordedAgain)
 {
-    // The first draw covers the target in red; the second, over the right half, follows one change.
-    ComPtr<ID3D12Resource> stagings[2];
+    // The first draw covers the target in red from the texture in slot 0; the second, over the
+    // right half, follows one change. Slot 1 holds a green texture.
+    ComPtr<ID3D12Resource> textures[2], stagings[2];
     const auto redPipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
     const auto blendingPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
                                                 DXGI_FORMAT_UNKNOWN, true});
@@ -782,12 +783,34 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
         // The table, constants, vertex buffer and viewport set before it still apply.
         {"another pipeline", [&] { list->SetPipelineState(blendingPipeline.Get()); }, 0xFF0000FFu, 0, 0, 1, 0},
         {"new root constants", [&] { list->SetGraphicsRoot32BitConstants(2, 4, black, 0); }, 0x000000FFu, 0, 1, 0, 0},
+        // A barrier ends the rendering; the set is written again only if a texture it reads moved.
+        {"a barrier on a texture the table does not name",
+         [&] {
+             Transition(textures[1].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_DEST);
+         },
+         0xFF0000FFu, 0, 0, 0, 1},
+        {"the sampled texture through a copy state and back",
+         [&] {
+             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_SOURCE);
+             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+         },
+         0xFF0000FFu, 0, 0, 0, 1},
+        {"the sampled texture left a copy destination (it reads zero)",
+         [&] {
+             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_DEST);
+         },
+         0x00000000u, 1, 1, 0, 1},
+        {"the sampled texture back in COMMON (the draw promotes it again)",
+         [&] {
+             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COMMON);
+         },
+         0xFF0000FFu, 1, 1, 0, 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.change);
         BeginFrame(black);
-        const auto red = SolidTexture(0xFF0000FFu, 0, stagings[0]);
-        const auto green = SolidTexture(0xFF00FF00u, 1, stagings[1]);
+        textures[0] = SolidTexture(0xFF0000FFu, 0, stagings[0]);
+        textures[1] = SolidTexture(0xFF00FF00u, 1, stagings[1]);
         list->SetPipelineState(redPipeline.Get());
         BindTexture(0);
         DrawQuad(whole.Get());
