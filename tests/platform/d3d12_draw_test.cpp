@@ -761,6 +761,14 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
     const D3D12_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
     const float black[4] = {0, 0, 0, 1};
 
+    // A change that moves texture `index` through `states` in turn.
+    constexpr D3D12_RESOURCE_STATES kRead = D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
+    const auto through = [&](int index, std::vector<D3D12_RESOURCE_STATES> states) {
+        return [&textures, this, index, states] {
+            for (size_t i = 1; i < states.size(); ++i) Transition(textures[index].Get(), states[i - 1], states[i]);
+        };
+    };
+
     struct Case {
         const char* change;
         std::function<void()> apply;
@@ -784,27 +792,14 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
         {"another pipeline", [&] { list->SetPipelineState(blendingPipeline.Get()); }, 0xFF0000FFu, 0, 0, 1, 0},
         {"new root constants", [&] { list->SetGraphicsRoot32BitConstants(2, 4, black, 0); }, 0x000000FFu, 0, 1, 0, 0},
         // A barrier ends the rendering; the set is written again only if a texture it reads moved.
-        {"a barrier on a texture the table does not name",
-         [&] {
-             Transition(textures[1].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_DEST);
-         },
+        {"a barrier on a texture the table does not name", through(1, {kRead, D3D12_RESOURCE_STATE_COPY_DEST}),
          0xFF0000FFu, 0, 0, 0, 1},
         {"the sampled texture through a copy state and back",
-         [&] {
-             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_SOURCE);
-             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_COPY_SOURCE, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
-         },
-         0xFF0000FFu, 0, 0, 0, 1},
+         through(0, {kRead, D3D12_RESOURCE_STATE_COPY_SOURCE, kRead}), 0xFF0000FFu, 0, 0, 0, 1},
         {"the sampled texture left a copy destination (it reads zero)",
-         [&] {
-             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COPY_DEST);
-         },
-         0x00000000u, 1, 1, 0, 1},
+         through(0, {kRead, D3D12_RESOURCE_STATE_COPY_DEST}), 0x00000000u, 1, 1, 0, 1},
         {"the sampled texture back in COMMON (the draw promotes it again)",
-         [&] {
-             Transition(textures[0].Get(), D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE, D3D12_RESOURCE_STATE_COMMON);
-         },
-         0xFF0000FFu, 1, 1, 0, 1},
+         through(0, {kRead, D3D12_RESOURCE_STATE_COMMON}), 0xFF0000FFu, 1, 1, 0, 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.change);
