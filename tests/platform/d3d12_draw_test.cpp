@@ -258,17 +258,23 @@ protected:
         list->SetGraphicsRoot32BitConstants(2, 4, white, 0);
     }
 
+    // An RGBA8 texture with one mip, in `state`.
+    ComPtr<ID3D12Resource> NewTexture(UINT width, UINT height, D3D12_RESOURCE_STATES state)
+    {
+        ComPtr<ID3D12Resource> texture;
+        const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+        const auto desc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, width, height, 1, 1);
+        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &desc, state,
+                                                                 nullptr, IID_PPV_ARGS(&texture)));
+        return texture;
+    }
+
     // A 1 x 1 texture of `texel` (bytes R, G, B, A in memory) behind the SRV in slot `index`. It is
     // made in COMMON, as newer texture loaders do, so the copy in the open list promotes it; it is
     // left in PIXEL_SHADER_RESOURCE. `staging` must live until the list has run.
     ComPtr<ID3D12Resource> SolidTexture(uint32_t texel, UINT index, ComPtr<ID3D12Resource>& staging)
     {
-        ComPtr<ID3D12Resource> texture;
-        const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-        const auto desc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
-        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &desc,
-                                                                 D3D12_RESOURCE_STATE_COMMON, nullptr,
-                                                                 IID_PPV_ARGS(&texture)));
+        ComPtr<ID3D12Resource> texture = NewTexture(1, 1, D3D12_RESOURCE_STATE_COMMON);
         staging = UploadBuffer(&texel, 4);
         device->CreateShaderResourceView(texture.Get(), nullptr, Srv(index));
         D3D12_SUBRESOURCE_DATA data{&texel, 4, 4};
@@ -328,12 +334,8 @@ TEST_F(DrawTest, TexturesUploadedWithUpdateSubresourcesAreSampledThroughTablesAn
 {
     // A 2 x 2 texture with four colours, uploaded as the engine's texture store does.
     const uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};  // little-endian RGBA
-    ComPtr<ID3D12Resource> texture;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 2, 2, 1, 1);
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
-                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                                                             IID_PPV_ARGS(&texture)));
+    const ComPtr<ID3D12Resource> texture = NewTexture(2, 2, D3D12_RESOURCE_STATE_COPY_DEST);
+    ASSERT_TRUE(texture);
     const UINT64 stagingSize = GetRequiredIntermediateSize(texture.Get(), 0, 1);
     EXPECT_EQ(stagingSize, 256u + 8u);  // one 256-byte pitch, then the last row's 8 bytes
     ComPtr<ID3D12Resource> staging;
@@ -607,12 +609,8 @@ TEST_F(DrawTest, DepthOnlyPassIntoTypelessDepthIsSampledAsFloatAndFloatTargetsAr
 
 TEST_F(DrawTest, TextureSampledWhileStillACopyDestinationReadsZeroAndSaysSoOnce)
 {
-    ComPtr<ID3D12Resource> texture;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
-                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                                                             IID_PPV_ARGS(&texture)));
+    const ComPtr<ID3D12Resource> texture = NewTexture(1, 1, D3D12_RESOURCE_STATE_COPY_DEST);
+    ASSERT_TRUE(texture);
     device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
     const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
     const auto quad = Quad(-1, 1, 1, -1, 0.5f);
