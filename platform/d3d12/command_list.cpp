@@ -5,6 +5,7 @@
 #include "d3d12/formats.h"
 #include "d3d12/layouts.h"
 #include "d3d12/pipeline_state.h"
+#include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
 #include "d3d12/samplers.h"
@@ -39,12 +40,6 @@ VkImageSubresourceLayers SubresourceLayers(Resource* resource, UINT subresource)
     const uint32_t plane = subresource / (mips * resource->Layers());
     if (plane == 1 && HasStencil(resource->Format())) aspect = VK_IMAGE_ASPECT_STENCIL_BIT;
     return {aspect, subresource % mips, (subresource / mips) % resource->Layers(), 1};
-}
-
-bool IsReadableLayout(VkImageLayout layout)
-{
-    return layout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL || layout == VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL ||
-           layout == VK_IMAGE_LAYOUT_GENERAL;
 }
 
 }  // namespace
@@ -90,23 +85,20 @@ void CommandList::ResetState()
     if (pipeline_ != nullptr) pipeline_->Release();
     pipeline_ = nullptr;
     boundPipeline_ = VK_NULL_HANDLE;
-    arguments_.clear();
-    descriptorsDirty_ = tablesDirty_ = true;
-    bindNeeded_ = false;
-    set_ = VK_NULL_HANDLE;
+    boundSet_ = VK_NULL_HANDLE;
+    boundOffsets_.clear();
+    descriptors_.Reset(nullptr);
     renderTargetCount_ = 0;
     hasDepthStencil_ = false;
     rendering_ = false;
     viewportSet_ = scissorSet_ = false;
-    viewportDirty_ = scissorDirty_ = topologyDirty_ = blendDirty_ = true;
     topology_ = D3D_PRIMITIVE_TOPOLOGY_UNDEFINED;
     blendFactor_ = {1, 1, 1, 1};
     stencilReference_ = 0;
     vertexBufferCount_ = 0;
-    vertexBuffersDirty_ = true;
     indexBuffer_ = {};
-    indexBufferDirty_ = true;
     promoted_.clear();
+    dirty_ = kAllDirty;
 }
 
 HRESULT CommandList::Reset(ID3D12CommandAllocator* allocator, ID3D12PipelineState* initialState)
@@ -163,32 +155,36 @@ void CommandList::EndRendering()
     if (!rendering_) return;
     vkCmdEndRendering(commandBuffer_);
     rendering_ = false;
+    MarkDirty(kRenderingDirty);
 }
 
 // --- State -------------------------------------------------------------------------------------
 
 void CommandList::IASetPrimitiveTopology(D3D12_PRIMITIVE_TOPOLOGY topology)
 {
+    if (topology == topology_) return;
     topology_ = topology;
-    topologyDirty_ = true;
+    MarkDirty(kTopologyDirty);
 }
 
 void CommandList::RSSetViewports(UINT count, const D3D12_VIEWPORT* viewports)
 {
     if (count == 0 || viewports == nullptr) return;
     if (count > 1) ReportUnsupported("ID3D12GraphicsCommandList::RSSetViewports", "only the first viewport is used");
+    if (viewportSet_ && std::memcmp(&viewport_, &viewports[0], sizeof viewport_) == 0) return;
     viewport_ = viewports[0];
     viewportSet_ = true;
-    viewportDirty_ = true;
+    MarkDirty(kViewportDirty | kRenderingDirty);  // with no target bound, the viewport gives the area
 }
 
 void CommandList::RSSetScissorRects(UINT count, const D3D12_RECT* rects)
 {
     if (count == 0 || rects == nullptr) return;
     if (count > 1) ReportUnsupported("ID3D12GraphicsCommandList::RSSetScissorRects", "only the first rectangle is used");
+    if (scissorSet_ && std::memcmp(&scissor_, &rects[0], sizeof scissor_) == 0) return;
     scissor_ = rects[0];
     scissorSet_ = true;
-    scissorDirty_ = true;
+    MarkDirty(kScissorDirty);
 }
 
 void CommandList::OMSetBlendFactor(const FLOAT factor[4])
@@ -198,21 +194,23 @@ void CommandList::OMSetBlendFactor(const FLOAT factor[4])
     } else {
         std::copy(factor, factor + 4, blendFactor_.begin());
     }
-    blendDirty_ = true;
+    MarkDirty(kBlendAndStencilDirty);
 }
 
 void CommandList::OMSetStencilRef(UINT reference)
 {
     stencilReference_ = reference;
-    blendDirty_ = true;
+    MarkDirty(kBlendAndStencilDirty);
 }
 
 void CommandList::SetPipelineState(ID3D12PipelineState* state)
 {
+    if (AsPipelineState(state) == pipeline_) return;
     if (state != nullptr) state->AddRef();
     if (pipeline_ != nullptr) pipeline_->Release();
     pipeline_ = AsPipelineState(state);
-    descriptorsDirty_ = true;  // its shaders may read more of a root constant buffer than is bound
+    // Its shaders may read more of a root constant buffer than is bound, and write other targets.
+    MarkDirty(kPipelineDirty | kRenderingDirty | kRootArgumentsDirty);
 }
 
 void CommandList::SetDescriptorHeaps(UINT, ID3D12DescriptorHeap* const*)
@@ -227,21 +225,21 @@ void CommandList::SetGraphicsRootSignature(ID3D12RootSignature* signature)
     if (ours != nullptr) ours->AddRef();
     if (signature_ != nullptr) signature_->Release();
     signature_ = ours;
-    arguments_.assign(ours != nullptr ? ours->Parameters().size() : 0, RootArgument{});
-    descriptorsDirty_ = tablesDirty_ = true;
-    set_ = VK_NULL_HANDLE;
+    descriptors_.Reset(ours);
+    MarkDirty(kRootArgumentsDirty | kDescriptorTablesDirty);
 }
 
 void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTOR_HANDLE base)
 {
-    if (index >= arguments_.size()) {
+    if (index >= descriptors_.Count()) {
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootDescriptorTable", "no such root parameter");
         return;
     }
-    if (!arguments_[index].set || arguments_[index].table != base.ptr) tablesDirty_ = true;
-    arguments_[index].set = true;
-    arguments_[index].table = base.ptr;
-    descriptorsDirty_ = true;
+    DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
+    if (argument.set && argument.table == base.ptr) return;  // the set written last still holds it
+    argument.set = true;
+    argument.table = base.ptr;
+    MarkDirty(kRootArgumentsDirty | kDescriptorTablesDirty);
 }
 
 void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offset)
@@ -251,39 +249,44 @@ void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offs
 
 void CommandList::SetGraphicsRoot32BitConstants(UINT index, UINT count, const void* values, UINT offset)
 {
-    if (index >= arguments_.size() || signature_->Parameters()[index].kind != RootSignature::ParameterKind::Constants ||
+    if (index >= descriptors_.Count() || signature_->Parameters()[index].kind != RootSignature::ParameterKind::Constants ||
         offset + count > signature_->Parameters()[index].num32BitValues || offset + count > 64) {
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRoot32BitConstants",
                           "not a constants parameter, or too many values");
         return;
     }
-    std::memcpy(arguments_[index].constants.data() + offset, values, size_t{count} * 4);
-    arguments_[index].set = true;
-    arguments_[index].constantsChanged = true;
-    descriptorsDirty_ = true;
+    DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
+    std::memcpy(argument.constants.data() + offset, values, size_t{count} * 4);
+    argument.set = true;
+    argument.constantsChanged = true;
+    MarkDirty(kRootArgumentsDirty);
 }
 
 void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUAL_ADDRESS address)
 {
-    if (index >= arguments_.size()) {
+    if (index >= descriptors_.Count()) {
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootConstantBufferView", "no such root parameter");
         return;
     }
     // The address is resolved now: the buffer must live until the list has run, as on Windows.
-    RootArgument& argument = arguments_[index];
+    DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
     VkDeviceSize offset = 0;
     Resource* resource = address != 0 ? Resource::FromAddress(address, &offset) : nullptr;
+    const VkBuffer buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
+    if (resource != nullptr && argument.set && argument.buffer == buffer && argument.offset == offset) return;
     argument.set = true;
-    argument.buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
+    argument.buffer = buffer;
     argument.offset = resource != nullptr ? offset : 0;
     argument.size = resource != nullptr ? resource->Size() : 0;
-    descriptorsDirty_ = true;
+    MarkDirty(kRootArgumentsDirty);
 }
 
 void CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VIEW* view)
 {
-    indexBuffer_ = view != nullptr ? *view : D3D12_INDEX_BUFFER_VIEW{};
-    indexBufferDirty_ = true;
+    const D3D12_INDEX_BUFFER_VIEW next = view != nullptr ? *view : D3D12_INDEX_BUFFER_VIEW{};
+    if (std::memcmp(&next, &indexBuffer_, sizeof next) == 0) return;
+    indexBuffer_ = next;
+    MarkDirty(kIndexBufferDirty);
 }
 
 void CommandList::IASetVertexBuffers(UINT startSlot, UINT count, const D3D12_VERTEX_BUFFER_VIEW* views)
@@ -292,9 +295,16 @@ void CommandList::IASetVertexBuffers(UINT startSlot, UINT count, const D3D12_VER
         ReportUnsupported("ID3D12GraphicsCommandList::IASetVertexBuffers", "slot out of range");
         return;
     }
-    for (UINT i = 0; i < count; ++i) vertexBuffers_[startSlot + i] = views != nullptr ? views[i] : D3D12_VERTEX_BUFFER_VIEW{};
+    bool changed = startSlot + count > vertexBufferCount_;
+    for (UINT i = 0; i < count; ++i) {
+        const D3D12_VERTEX_BUFFER_VIEW next = views != nullptr ? views[i] : D3D12_VERTEX_BUFFER_VIEW{};
+        D3D12_VERTEX_BUFFER_VIEW& slot = vertexBuffers_[startSlot + i];
+        changed = changed || std::memcmp(&next, &slot, sizeof next) != 0;
+        slot = next;
+    }
+    if (!changed) return;
     vertexBufferCount_ = std::max(vertexBufferCount_, startSlot + count);
-    vertexBuffersDirty_ = true;
+    MarkDirty(kVertexBuffersDirty);
 }
 
 void CommandList::OMSetRenderTargets(UINT count, const D3D12_CPU_DESCRIPTOR_HANDLE* renderTargets, BOOL singleRange,
@@ -312,6 +322,7 @@ void CommandList::OMSetRenderTargets(UINT count, const D3D12_CPU_DESCRIPTOR_HAND
     }
     hasDepthStencil_ = depthStencil != nullptr && depthStencil->ptr != 0;
     if (hasDepthStencil_) depthStencil_ = *DescriptorAt(depthStencil->ptr);
+    MarkDirty(kRenderingDirty);
 }
 
 // --- Barriers and copies ----------------------------------------------------------------------
@@ -320,7 +331,7 @@ void CommandList::ResourceBarrier(UINT count, const D3D12_RESOURCE_BARRIER* barr
 {
     if (!Recording("ID3D12GraphicsCommandList::ResourceBarrier")) return;
     EndRendering();
-    descriptorsDirty_ = tablesDirty_ = true;  // textures in the tables may be read in another layout now
+    MarkDirty(kRootArgumentsDirty | kTextureStatesDirty);
     bool memory = false;
     for (UINT i = 0; i < count; ++i) {
         const D3D12_RESOURCE_BARRIER& barrier = barriers[i];
@@ -524,6 +535,7 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
     info.pDepthAttachment = depth != nullptr ? &depthInfo : nullptr;
     info.pStencilAttachment = depth != nullptr && HasStencil(depth->format) ? &depthInfo : nullptr;
     barriers_.Flush(commandBuffer_);
+    AddOne(Tally().renderingBegins);
     vkCmdBeginRendering(commandBuffer_, &info);
     rendering_ = true;
     renderingColorCount_ = colorCount;
@@ -627,124 +639,48 @@ VkImageLayout CommandList::ReadLayout(Resource* resource)
     return resource->RecordedLayout();
 }
 
-// The bytes a root constant buffer view is bound with: what the pipeline's shaders declare at its
-// binding (or the most a view may hold when that is not known), never past the buffer's end.
-VkDeviceSize CommandList::RootBufferRange(uint32_t binding, const RootArgument& argument) const
+bool CommandList::PrepareDraw(const char* call)
 {
-    VkDeviceSize wanted = 65536;
-    const uint32_t declared = pipeline_ != nullptr ? pipeline_->UniformBlockSize(binding) : 0;
-    if (declared != 0) wanted = std::min<VkDeviceSize>(wanted, (VkDeviceSize{declared} + 15) / 16 * 16);
-    return std::min(wanted, argument.size - argument.offset);
+    if (!Recording(call)) return false;
+    if (pipeline_ == nullptr || signature_ == nullptr) {
+        ReportUnsupported(call, "no pipeline state or root signature is set");
+        return false;
+    }
+    if (IsDirty(kRootArgumentsDirty)) UpdateDescriptorSet(call);  // may end rendering to promote a texture
+    if (IsDirty(kRenderingDirty)) UpdateRendering();
+    if (IsDirty(kPipelineDirty)) UpdatePipeline();
+    if (IsDirty(kDescriptorBindingDirty)) BindDescriptorSet();
+    if (IsDirty(kViewportDirty)) UpdateViewport();
+    if (IsDirty(kScissorDirty)) UpdateScissor();
+    if (IsDirty(kTopologyDirty)) UpdateTopology();
+    if (IsDirty(kBlendAndStencilDirty)) UpdateBlendAndStencil();
+    if (IsDirty(kVertexBuffersDirty)) UpdateVertexBuffers();
+    return true;
 }
 
-void CommandList::FlushDescriptors(const char* call)
+// A new set only when a table changed, a barrier left a texture it reads in another layout, or a
+// root buffer moved beyond what the set describes; otherwise the dynamic offsets carry the change.
+void CommandList::UpdateDescriptorSet(const char* call)
 {
-    if (!descriptorsDirty_ || signature_ == nullptr) return;
-    descriptorsDirty_ = false;
-    const auto& slots = signature_->Slots();
-    const auto& parameters = signature_->Parameters();
-    if (slots.empty()) return;
-
-    // Root constants go to the allocator's ring when they changed.
-    for (size_t index = 0; index < parameters.size(); ++index) {
-        RootArgument& argument = arguments_[index];
-        if (parameters[index].kind != RootSignature::ParameterKind::Constants || !argument.constantsChanged) continue;
-        const VkDeviceSize bytes = VkDeviceSize{parameters[index].num32BitValues} * 4;
-        const VkDeviceSize range = std::max<VkDeviceSize>(16, (bytes + 15) / 16 * 16);
-        const CommandAllocator::Constants space = allocator_->AllocateConstants(range);
-        std::memcpy(space.data, argument.constants.data(), bytes);
-        argument.buffer = space.buffer;
-        argument.offset = space.offset;
-        argument.size = space.bufferSize;
-        argument.constantsChanged = false;
+    MarkClean(kRootArgumentsDirty);
+    if (signature_->Slots().empty()) return;
+    descriptors_.WriteRootConstants(*allocator_);
+    if (IsDirty(kTextureStatesDirty) && !descriptors_.TablesReadAsWritten()) MarkDirty(kDescriptorTablesDirty);
+    MarkClean(kTextureStatesDirty);
+    if (!IsDirty(kDescriptorTablesDirty) && descriptors_.SetCarriesRootBuffers(pipeline_)) {
+        descriptors_.UpdateDynamicOffsets();
+    } else {
+        MarkClean(kDescriptorTablesDirty);
+        descriptors_.WriteSet(*allocator_, pipeline_, *this, call);
     }
-
-    // A new set only when a table changed or a root buffer moved beyond what the set describes;
-    // otherwise the dynamic offsets carry the change.
-    bool newSet = tablesDirty_ || set_ == VK_NULL_HANDLE || written_.size() != signature_->DynamicCount();
-    for (size_t i = 0, dynamic = 0; !newSet && i < slots.size(); ++i) {
-        if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
-        const RootArgument& argument = arguments_[slots[i].parameter];
-        const DynamicBinding& binding = written_[dynamic++];
-        if (argument.buffer != binding.buffer ||
-            (argument.buffer != VK_NULL_HANDLE && (argument.offset + binding.range > binding.size ||
-                                                   binding.range < RootBufferRange(slots[i].binding, argument)))) {
-            newSet = true;
-        }
-    }
-    dynamicOffsets_.assign(signature_->DynamicCount(), 0);
-    if (!newSet) {
-        for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
-            if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
-            dynamicOffsets_[dynamic++] = static_cast<uint32_t>(arguments_[slots[i].parameter].offset);
-        }
-        bindNeeded_ = true;
-        return;
-    }
-
-    tablesDirty_ = false;
-    set_ = allocator_->AllocateSet(signature_->SetLayout());
-    written_.assign(signature_->DynamicCount(), DynamicBinding{});
-    std::vector<VkDescriptorBufferInfo> bufferInfos(slots.size());
-    std::vector<VkDescriptorImageInfo> imageInfos(slots.size());
-    std::vector<VkWriteDescriptorSet> writes(slots.size());
-    for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
-        const RootSignature::Slot& slot = slots[i];
-        const RootArgument& argument = arguments_[slot.parameter];
-        VkWriteDescriptorSet& write = writes[i];
-        write = VkStruct<VkWriteDescriptorSet>(VK_STRUCTURE_TYPE_WRITE_DESCRIPTOR_SET);
-        write.dstSet = set_;
-        write.dstBinding = slot.binding;
-        write.descriptorCount = 1;
-        write.descriptorType = slot.type;
-        write.pBufferInfo = &bufferInfos[i];
-        write.pImageInfo = &imageInfos[i];
-        VkDescriptorBufferInfo& buffer = bufferInfos[i];
-        buffer = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
-        VkDescriptorImageInfo& image = imageInfos[i];
-        image = {VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-
-        if (slot.type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
-            // A parameter never set reads zeros (a null descriptor).
-            if (argument.buffer != VK_NULL_HANDLE) {
-                const VkDeviceSize range = RootBufferRange(slot.binding, argument);
-                buffer = {argument.buffer, 0, range};
-                written_[dynamic] = {argument.buffer, range, argument.size};
-                dynamicOffsets_[dynamic] = static_cast<uint32_t>(argument.offset);
-            }
-            ++dynamic;
-            continue;
-        }
-        const Descriptor* descriptor = argument.set && argument.table != 0
-                                           ? DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement)
-                                           : nullptr;
-        if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLER) {
-            image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler ? descriptor->sampler
-                                                                                                 : DefaultSampler();
-        } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
-            if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::Image) {
-                const VkImageLayout layout = ReadLayout(descriptor->resource);
-                if (IsReadableLayout(layout)) {
-                    image.imageView = descriptor->view;
-                    image.imageLayout = layout;
-                } else if (!descriptor->resource->reportedUnreadable) {
-                    // Sampling a texture that is being copied into or drawn to: it reads as zero
-                    // here rather than whatever the GPU happens to hold.
-                    descriptor->resource->reportedUnreadable = true;
-                    ReportUnsupported(call, "a texture in a descriptor table is not in a shader-resource state; "
-                                      "it reads as zero");
-                }
-            }
-        } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
-            buffer = {descriptor->buffer, descriptor->offset, descriptor->range};
-        }
-    }
-    vkUpdateDescriptorSets(VulkanContext::Get()->device, static_cast<uint32_t>(writes.size()), writes.data(), 0, nullptr);
-    bindNeeded_ = true;
+    MarkDirty(kDescriptorBindingDirty);
 }
 
-bool CommandList::EnsureRendering()
+// Rendering into the targets the pipeline writes, begun again only when they differ from those of
+// the rendering under way.
+void CommandList::UpdateRendering()
 {
+    MarkClean(kRenderingDirty);
     std::array<const Descriptor*, 8> colors{};
     const uint32_t colorCount = pipeline_->RenderTargetCount();
     VkExtent2D extent{UINT32_MAX, UINT32_MAX};
@@ -773,90 +709,119 @@ bool CommandList::EnsureRendering()
     for (uint32_t i = 0; same && i < colorCount; ++i) {
         same = renderingColors_[i] == (colors[i] != nullptr ? colors[i]->view : VK_NULL_HANDLE);
     }
-    if (same) return true;
+    if (same) return;
     EndRendering();
     BeginRenderingWith(colors, colorCount, depth, extent);
-    scissorDirty_ = viewportDirty_ = true;
-    return true;
+    MarkClean(kRenderingDirty);
+    MarkDirty(kScissorDirty | kViewportDirty);  // both follow the area rendered
 }
 
-bool CommandList::PrepareDraw(const char* call)
+void CommandList::UpdatePipeline()
 {
-    if (!Recording(call)) return false;
-    if (pipeline_ == nullptr || signature_ == nullptr) {
-        ReportUnsupported(call, "no pipeline state or root signature is set");
+    MarkClean(kPipelineDirty);
+    if (boundPipeline_ == pipeline_->Pipeline()) return;
+    AddOne(Tally().pipelineBinds);
+    vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());
+    boundPipeline_ = pipeline_->Pipeline();
+    MarkDirty(kVertexBuffersDirty);
+}
+
+void CommandList::BindDescriptorSet()
+{
+    MarkClean(kDescriptorBindingDirty);
+    const VkDescriptorSet set = descriptors_.Set();
+    if (set == VK_NULL_HANDLE) return;
+    const std::vector<uint32_t>& offsets = descriptors_.DynamicOffsets();
+    // Bindings outlast pipeline binds and renderings within the command buffer.
+    if (set == boundSet_ && offsets == boundOffsets_) return;
+    boundSet_ = set;
+    boundOffsets_ = offsets;
+    AddOne(Tally().descriptorSetBinds);
+    vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set,
+                            static_cast<uint32_t>(offsets.size()), offsets.data());
+}
+
+void CommandList::UpdateViewport()
+{
+    MarkClean(kViewportDirty);
+    VkViewport viewport{};
+    if (viewportSet_ && viewport_.Width > 0 && viewport_.Height > 0) {
+        // Negative height keeps Direct3D's y-down window coordinates and its winding.
+        viewport = {viewport_.TopLeftX, viewport_.TopLeftY + viewport_.Height, viewport_.Width, -viewport_.Height,
+                    viewport_.MinDepth, viewport_.MaxDepth};
+    } else {
+        viewport = {0, static_cast<float>(renderingExtent_.height), static_cast<float>(renderingExtent_.width),
+                    -static_cast<float>(renderingExtent_.height), 0, 1};
+    }
+    vkCmdSetViewport(commandBuffer_, 0, 1, &viewport);
+}
+
+void CommandList::UpdateScissor()
+{
+    MarkClean(kScissorDirty);
+    // Direct3D clips scissor rectangles to the target; Vulkan wants them non-negative.
+    VkRect2D scissor{{0, 0}, {0, 0}};
+    if (scissorSet_) {
+        const LONG left = std::clamp<LONG>(scissor_.left, 0, renderingExtent_.width);
+        const LONG top = std::clamp<LONG>(scissor_.top, 0, renderingExtent_.height);
+        const LONG right = std::clamp<LONG>(scissor_.right, left, renderingExtent_.width);
+        const LONG bottom = std::clamp<LONG>(scissor_.bottom, top, renderingExtent_.height);
+        scissor = {{left, top}, {static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)}};
+    }
+    vkCmdSetScissor(commandBuffer_, 0, 1, &scissor);
+}
+
+void CommandList::UpdateTopology()
+{
+    MarkClean(kTopologyDirty);
+    vkCmdSetPrimitiveTopology(commandBuffer_, Topology(topology_));
+}
+
+void CommandList::UpdateBlendAndStencil()
+{
+    MarkClean(kBlendAndStencilDirty);
+    vkCmdSetBlendConstants(commandBuffer_, blendFactor_.data());
+    vkCmdSetStencilReference(commandBuffer_, VK_STENCIL_FACE_FRONT_AND_BACK, stencilReference_);
+}
+
+void CommandList::UpdateVertexBuffers()
+{
+    if (vertexBufferCount_ == 0) return;  // stays dirty until buffers are set
+    MarkClean(kVertexBuffersDirty);
+    std::array<VkBuffer, 16> buffers{};
+    std::array<VkDeviceSize, 16> offsets{};
+    std::array<VkDeviceSize, 16> sizes{};
+    std::array<VkDeviceSize, 16> strides{};
+    for (uint32_t i = 0; i < vertexBufferCount_; ++i) {
+        VkDeviceSize offset = 0;
+        Resource* resource = vertexBuffers_[i].BufferLocation != 0
+                                 ? Resource::FromAddress(vertexBuffers_[i].BufferLocation, &offset)
+                                 : nullptr;
+        if (resource != nullptr) {
+            buffers[i] = resource->Buffer();
+            offsets[i] = offset;
+            sizes[i] = std::min<VkDeviceSize>(vertexBuffers_[i].SizeInBytes, resource->Size() - offset);
+        } else {
+            sizes[i] = VK_WHOLE_SIZE;
+        }
+        strides[i] = vertexBuffers_[i].StrideInBytes;
+    }
+    vkCmdBindVertexBuffers2(commandBuffer_, 0, vertexBufferCount_, buffers.data(), offsets.data(), sizes.data(),
+                            strides.data());
+}
+
+bool CommandList::UpdateIndexBuffer(const char* call)
+{
+    VkDeviceSize offset = 0;
+    Resource* resource = indexBuffer_.BufferLocation != 0 ? Resource::FromAddress(indexBuffer_.BufferLocation, &offset)
+                                                          : nullptr;
+    if (resource == nullptr) {
+        ReportUnsupported(call, "no index buffer is set");
         return false;
     }
-    FlushDescriptors(call);  // may end rendering to promote a texture
-    EnsureRendering();
-    if (boundPipeline_ != pipeline_->Pipeline()) {
-        vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());
-        boundPipeline_ = pipeline_->Pipeline();
-        vertexBuffersDirty_ = true;
-    }
-    if (bindNeeded_ && set_ != VK_NULL_HANDLE) {
-        vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set_,
-                                static_cast<uint32_t>(dynamicOffsets_.size()), dynamicOffsets_.data());
-        bindNeeded_ = false;
-    }
-    if (viewportDirty_) {
-        VkViewport viewport{};
-        if (viewportSet_ && viewport_.Width > 0 && viewport_.Height > 0) {
-            // Negative height keeps Direct3D's y-down window coordinates and its winding.
-            viewport = {viewport_.TopLeftX, viewport_.TopLeftY + viewport_.Height, viewport_.Width, -viewport_.Height,
-                        viewport_.MinDepth, viewport_.MaxDepth};
-        } else {
-            viewport = {0, static_cast<float>(renderingExtent_.height), static_cast<float>(renderingExtent_.width),
-                        -static_cast<float>(renderingExtent_.height), 0, 1};
-        }
-        vkCmdSetViewport(commandBuffer_, 0, 1, &viewport);
-        viewportDirty_ = false;
-    }
-    if (scissorDirty_) {
-        // Direct3D clips scissor rectangles to the target; Vulkan wants them non-negative.
-        VkRect2D scissor{{0, 0}, {0, 0}};
-        if (scissorSet_) {
-            const LONG left = std::clamp<LONG>(scissor_.left, 0, renderingExtent_.width);
-            const LONG top = std::clamp<LONG>(scissor_.top, 0, renderingExtent_.height);
-            const LONG right = std::clamp<LONG>(scissor_.right, left, renderingExtent_.width);
-            const LONG bottom = std::clamp<LONG>(scissor_.bottom, top, renderingExtent_.height);
-            scissor = {{left, top}, {static_cast<uint32_t>(right - left), static_cast<uint32_t>(bottom - top)}};
-        }
-        vkCmdSetScissor(commandBuffer_, 0, 1, &scissor);
-        scissorDirty_ = false;
-    }
-    if (topologyDirty_) {
-        vkCmdSetPrimitiveTopology(commandBuffer_, Topology(topology_));
-        topologyDirty_ = false;
-    }
-    if (blendDirty_) {
-        vkCmdSetBlendConstants(commandBuffer_, blendFactor_.data());
-        vkCmdSetStencilReference(commandBuffer_, VK_STENCIL_FACE_FRONT_AND_BACK, stencilReference_);
-        blendDirty_ = false;
-    }
-    if (vertexBuffersDirty_ && vertexBufferCount_ > 0) {
-        std::array<VkBuffer, 16> buffers{};
-        std::array<VkDeviceSize, 16> offsets{};
-        std::array<VkDeviceSize, 16> sizes{};
-        std::array<VkDeviceSize, 16> strides{};
-        for (uint32_t i = 0; i < vertexBufferCount_; ++i) {
-            VkDeviceSize offset = 0;
-            Resource* resource = vertexBuffers_[i].BufferLocation != 0
-                                     ? Resource::FromAddress(vertexBuffers_[i].BufferLocation, &offset)
-                                     : nullptr;
-            if (resource != nullptr) {
-                buffers[i] = resource->Buffer();
-                offsets[i] = offset;
-                sizes[i] = std::min<VkDeviceSize>(vertexBuffers_[i].SizeInBytes, resource->Size() - offset);
-            } else {
-                sizes[i] = VK_WHOLE_SIZE;
-            }
-            strides[i] = vertexBuffers_[i].StrideInBytes;
-        }
-        vkCmdBindVertexBuffers2(commandBuffer_, 0, vertexBufferCount_, buffers.data(), offsets.data(), sizes.data(),
-                                strides.data());
-        vertexBuffersDirty_ = false;
-    }
+    MarkClean(kIndexBufferDirty);
+    const VkIndexType type = indexBuffer_.Format == DXGI_FORMAT_R16_UINT ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32;
+    vkCmdBindIndexBuffer(commandBuffer_, resource->Buffer(), offset, type);
     return true;
 }
 
@@ -871,18 +836,7 @@ void CommandList::DrawIndexedInstanced(UINT indexCount, UINT instanceCount, UINT
 {
     constexpr const char* kCall = "ID3D12GraphicsCommandList::DrawIndexedInstanced";
     if (!PrepareDraw(kCall)) return;
-    if (indexBufferDirty_) {
-        VkDeviceSize offset = 0;
-        Resource* resource = indexBuffer_.BufferLocation != 0 ? Resource::FromAddress(indexBuffer_.BufferLocation, &offset)
-                                                              : nullptr;
-        if (resource == nullptr) {
-            ReportUnsupported(kCall, "no index buffer is set");
-            return;
-        }
-        const VkIndexType type = indexBuffer_.Format == DXGI_FORMAT_R16_UINT ? VK_INDEX_TYPE_UINT16 : VK_INDEX_TYPE_UINT32;
-        vkCmdBindIndexBuffer(commandBuffer_, resource->Buffer(), offset, type);
-        indexBufferDirty_ = false;
-    }
+    if (IsDirty(kIndexBufferDirty) && !UpdateIndexBuffer(kCall)) return;
     vkCmdDrawIndexed(commandBuffer_, indexCount, instanceCount, startIndex, baseVertex, startInstance);
 }
 

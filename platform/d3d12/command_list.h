@@ -1,10 +1,13 @@
 // ID3D12GraphicsCommandList: records into a Vulkan command buffer of its allocator. Rendering
 // begins lazily at a draw with the bound targets the pipeline writes, and ends before barriers,
-// copies and clears; root arguments are written into a descriptor set at the draw that needs them.
+// copies and clears. The Set* calls only record what changed in a set of dirty flags; a draw
+// brings each dirty state up to date with its own update, and root arguments are written into a
+// descriptor set (DescriptorSetWriter) at the draw that needs them.
 #pragma once
 
 #include "d3d12/com_object.h"
 #include "d3d12/descriptor_heap.h"
+#include "d3d12/descriptor_set_writer.h"
 #include "d3d12/layouts.h"
 
 #include <vulkan/vulkan.h>
@@ -19,7 +22,7 @@ class PipelineState;
 class Resource;
 class RootSignature;
 
-class CommandList final : public DeviceChild<ID3D12GraphicsCommandList> {
+class CommandList final : public DeviceChild<ID3D12GraphicsCommandList>, private ShaderReadPromotion {
 public:
     static HRESULT Create(Device* device, D3D12_COMMAND_LIST_TYPE type, ID3D12CommandAllocator* allocator,
                           ID3D12PipelineState* initialState, CommandList** made);
@@ -98,13 +101,41 @@ private:
     explicit CommandList(Device* device) : DeviceChild(device) {}
     ~CommandList() override;
 
+    // What a draw must bring up to date before it records; everything is dirty after Reset.
+    enum Dirty : uint32_t {
+        kPipelineDirty = 1u << 0,           // the pipeline to bind
+        kRenderingDirty = 1u << 1,          // the targets, the pipeline's formats or the viewport
+        kRootArgumentsDirty = 1u << 2,      // root constants, root buffers or tables
+        kDescriptorTablesDirty = 1u << 3,   // a new set: a table, or a state its textures are read in
+        kDescriptorBindingDirty = 1u << 4,  // the set or its dynamic offsets to bind
+        kViewportDirty = 1u << 5,
+        kScissorDirty = 1u << 6,
+        kTopologyDirty = 1u << 7,
+        kBlendAndStencilDirty = 1u << 8,
+        kVertexBuffersDirty = 1u << 9,
+        kIndexBufferDirty = 1u << 10,
+        kTextureStatesDirty = 1u << 11,     // barriers: textures the set reads may be in other layouts
+        kAllDirty = ~0u,
+    };
+    bool IsDirty(uint32_t flags) const { return (dirty_ & flags) != 0; }
+    void MarkDirty(uint32_t flags) { dirty_ |= flags; }
+    void MarkClean(uint32_t flags) { dirty_ &= ~flags; }
+
     bool Recording(const char* call);
     void ResetState();
     void EndRendering();
     bool PrepareDraw(const char* call);
-    bool EnsureRendering();
-    void FlushDescriptors(const char* call);
-    VkImageLayout ReadLayout(Resource* resource);  // promotes a COMMON texture to a shader-read state
+    void UpdateDescriptorSet(const char* call);
+    void UpdateRendering();
+    void UpdatePipeline();
+    void BindDescriptorSet();
+    void UpdateViewport();
+    void UpdateScissor();
+    void UpdateTopology();
+    void UpdateBlendAndStencil();
+    void UpdateVertexBuffers();
+    bool UpdateIndexBuffer(const char* call);
+    VkImageLayout ReadLayout(Resource* resource) override;  // promotes a COMMON texture to a shader-read state
     VkImageLayout PromoteForCopy(Resource* resource, D3D12_RESOURCE_STATES state);
     void ClearAttachment(const Descriptor& target, VkImageAspectFlags aspects, const VkClearValue& value,
                          UINT rectCount, const D3D12_RECT* rects);
@@ -117,34 +148,14 @@ private:
     BarrierBatch barriers_;  // recorded before the next command of any other kind
     bool closed_ = false;
     bool recording_ = false;
+    uint32_t dirty_ = kAllDirty;
 
     RootSignature* signature_ = nullptr;
     PipelineState* pipeline_ = nullptr;
     VkPipeline boundPipeline_ = VK_NULL_HANDLE;
-
-    struct RootArgument {
-        bool set = false;
-        VkBuffer buffer = VK_NULL_HANDLE;  // root CBV or root constants: where the data is
-        VkDeviceSize offset = 0;
-        VkDeviceSize size = 0;             // of the whole buffer
-        UINT64 table = 0;
-        bool constantsChanged = true;
-        std::array<uint32_t, 64> constants{};
-    };
-    VkDeviceSize RootBufferRange(uint32_t binding, const RootArgument& argument) const;
-    std::vector<RootArgument> arguments_;
-    bool descriptorsDirty_ = true;  // some argument changed since the last draw
-    bool tablesDirty_ = true;       // a table changed, or a state its textures are read in
-    bool bindNeeded_ = false;
-    VkDescriptorSet set_ = VK_NULL_HANDLE;
-    // For each dynamic slot of the current set: the buffer and range written into it.
-    struct DynamicBinding {
-        VkBuffer buffer = VK_NULL_HANDLE;
-        VkDeviceSize range = 0;
-        VkDeviceSize size = 0;
-    };
-    std::vector<DynamicBinding> written_;
-    std::vector<uint32_t> dynamicOffsets_;
+    DescriptorSetWriter descriptors_;
+    VkDescriptorSet boundSet_ = VK_NULL_HANDLE;  // with the dynamic offsets it was bound with
+    std::vector<uint32_t> boundOffsets_;
 
     std::array<Descriptor, 8> renderTargets_{};
     uint32_t renderTargetCount_ = 0;
@@ -161,19 +172,13 @@ private:
     bool viewportSet_ = false;
     D3D12_RECT scissor_{};
     bool scissorSet_ = false;
-    bool viewportDirty_ = true;
-    bool scissorDirty_ = true;
     D3D12_PRIMITIVE_TOPOLOGY topology_ = D3D_PRIMITIVE_TOPOLOGY_UNDEFINED;
-    bool topologyDirty_ = true;
     std::array<float, 4> blendFactor_{1, 1, 1, 1};
     UINT stencilReference_ = 0;
-    bool blendDirty_ = true;
 
     std::array<D3D12_VERTEX_BUFFER_VIEW, 16> vertexBuffers_{};
     uint32_t vertexBufferCount_ = 0;
-    bool vertexBuffersDirty_ = true;
     D3D12_INDEX_BUFFER_VIEW indexBuffer_{};
-    bool indexBufferDirty_ = true;
 
     std::vector<Resource*> promoted_;  // textures promoted to a read state: back to COMMON at Close
 };

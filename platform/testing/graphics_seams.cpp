@@ -3,6 +3,7 @@
 #include "d3d12/command_queue.h"
 #include "d3d12/device.h"
 #include "d3d12/layouts.h"
+#include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/vulkan_context.h"
 #include "dxgi/swap_chain.h"
@@ -20,6 +21,13 @@ uint32_t Pixels::At(UINT x, UINT y) const
 }
 
 void SetValidationMessageHandler(void (*handler)(const char*)) { d3d12::SetValidationMessageHandler(handler); }
+
+RecordedWork ReadRecordedWork()
+{
+    const d3d12::RecordedWork& tally = d3d12::Tally();
+    return {tally.descriptorSetWrites.load(), tally.descriptorSetBinds.load(), tally.pipelineBinds.load(),
+            tally.renderingBegins.load()};
+}
 
 void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
 {

@@ -1,11 +1,13 @@
 // Draws through root signatures and pipeline states, checked by the pixels they leave: root
 // constant buffers per stage, descriptor tables with static samplers, root constants, depth,
-// typeless depth sampled afterwards, float render textures and blending.
+// typeless depth sampled afterwards, float render textures and blending; and which state changes
+// between draws reach the next draw while unchanged state is not recorded again.
 #include <d3dcompiler.h>
 
 #include "support/d3d12_test.h"
 
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -256,6 +258,31 @@ protected:
         list->SetGraphicsRoot32BitConstants(2, 4, white, 0);
     }
 
+    // An RGBA8 texture with one mip, in `state`.
+    ComPtr<ID3D12Resource> NewTexture(UINT width, UINT height, D3D12_RESOURCE_STATES state)
+    {
+        ComPtr<ID3D12Resource> texture;
+        const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+        const auto desc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, width, height, 1, 1);
+        EXPECT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &desc, state,
+                                                                 nullptr, IID_PPV_ARGS(&texture)));
+        return texture;
+    }
+
+    // A 1 x 1 texture of `texel` (bytes R, G, B, A in memory) behind the SRV in slot `index`. It is
+    // made in COMMON, as newer texture loaders do, so the copy in the open list promotes it; it is
+    // left in PIXEL_SHADER_RESOURCE. `staging` must live until the list has run.
+    ComPtr<ID3D12Resource> SolidTexture(uint32_t texel, UINT index, ComPtr<ID3D12Resource>& staging)
+    {
+        ComPtr<ID3D12Resource> texture = NewTexture(1, 1, D3D12_RESOURCE_STATE_COMMON);
+        staging = UploadBuffer(&texel, 4);
+        device->CreateShaderResourceView(texture.Get(), nullptr, Srv(index));
+        D3D12_SUBRESOURCE_DATA data{&texel, 4, 4};
+        EXPECT_NE(UpdateSubresources(list.Get(), texture.Get(), staging.Get(), 0, 0, 1, &data), 0u);
+        Transition(texture.Get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+        return texture;
+    }
+
     static bool Near(uint32_t actual, uint32_t expected, int tolerance = 1)
     {
         for (int shift = 0; shift < 32; shift += 8) {
@@ -307,12 +334,8 @@ TEST_F(DrawTest, TexturesUploadedWithUpdateSubresourcesAreSampledThroughTablesAn
 {
     // A 2 x 2 texture with four colours, uploaded as the engine's texture store does.
     const uint32_t texels[4] = {0xFF0000FFu, 0xFF00FF00u, 0xFFFF0000u, 0xFFFFFFFFu};  // little-endian RGBA
-    ComPtr<ID3D12Resource> texture;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 2, 2, 1, 1);
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
-                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                                                             IID_PPV_ARGS(&texture)));
+    const ComPtr<ID3D12Resource> texture = NewTexture(2, 2, D3D12_RESOURCE_STATE_COPY_DEST);
+    ASSERT_TRUE(texture);
     const UINT64 stagingSize = GetRequiredIntermediateSize(texture.Get(), 0, 1);
     EXPECT_EQ(stagingSize, 256u + 8u);  // one 256-byte pitch, then the last row's 8 bytes
     ComPtr<ID3D12Resource> staging;
@@ -354,25 +377,13 @@ TEST_F(DrawTest, TexturesUploadedWithUpdateSubresourcesAreSampledThroughTablesAn
 
 TEST_F(DrawTest, RootConstantsTintAndAlphaBlendingMixesWithTheTarget)
 {
-    const uint32_t white = 0xFFFFFFFFu;
-    ComPtr<ID3D12Resource> texture;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
-    // Created in COMMON, as newer texture loaders do: the copy promotes it implicitly.
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
-                                                             D3D12_RESOURCE_STATE_COMMON, nullptr,
-                                                             IID_PPV_ARGS(&texture)));
-    const auto staging = UploadBuffer(&white, 4);
-    device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
-
     const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
                                         DXGI_FORMAT_UNKNOWN, true});
     const auto quad = Quad(-1, 1, 1, -1, 0.5f);
     const float blue[4] = {0, 0, 1, 1};
     BeginFrame(blue);
-    D3D12_SUBRESOURCE_DATA data{&white, 4, 4};
-    ASSERT_NE(UpdateSubresources(list.Get(), texture.Get(), staging.Get(), 0, 0, 1, &data), 0u);
-    Transition(texture.Get(), D3D12_RESOURCE_STATE_COPY_DEST, D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE);
+    ComPtr<ID3D12Resource> staging;
+    const auto texture = SolidTexture(0xFFFFFFFFu, 0, staging);
     list->SetPipelineState(pipeline.Get());
     BindTexture(0);
     const float red[4] = {1, 0, 0, 0.25f};
@@ -598,12 +609,8 @@ TEST_F(DrawTest, DepthOnlyPassIntoTypelessDepthIsSampledAsFloatAndFloatTargetsAr
 
 TEST_F(DrawTest, TextureSampledWhileStillACopyDestinationReadsZeroAndSaysSoOnce)
 {
-    ComPtr<ID3D12Resource> texture;
-    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
-    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 1, 1, 1, 1);
-    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
-                                                             D3D12_RESOURCE_STATE_COPY_DEST, nullptr,
-                                                             IID_PPV_ARGS(&texture)));
+    const ComPtr<ID3D12Resource> texture = NewTexture(1, 1, D3D12_RESOURCE_STATE_COPY_DEST);
+    ASSERT_TRUE(texture);
     device->CreateShaderResourceView(texture.Get(), nullptr, Srv(0));
     const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
     const auto quad = Quad(-1, 1, 1, -1, 0.5f);
@@ -736,6 +743,82 @@ TEST_F(DrawTest, TextureFormatsOfTheImageLoadersSampleWithTheirChannelsInPlace)
         DrawQuad(quad.Get());
         const platform::testing::Pixels pixels = EndFrame();
         EXPECT_TRUE(Near(pixels.At(32, 24), c.expected, 2)) << std::hex << pixels.At(32, 24);
+    }
+}
+
+TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchangedIsRecordedAgain)
+{
+    // The first draw covers the target in red from the texture in slot 0; the second, over the
+    // right half, follows one change. Slot 1 holds a green texture.
+    ComPtr<ID3D12Resource> textures[2], stagings[2];
+    const auto redPipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const auto blendingPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                DXGI_FORMAT_UNKNOWN, true});
+    const auto whole = Quad(-1, 1, 1, -1, 0.5f);
+    const auto right = Quad(0, 1, 1, -1, 0.5f);
+    const D3D12_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
+    const float black[4] = {0, 0, 0, 1};
+
+    // A change that moves texture `index` through `states` in turn.
+    constexpr D3D12_RESOURCE_STATES kRead = D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
+    const auto through = [&](int index, std::vector<D3D12_RESOURCE_STATES> states) {
+        return [&textures, this, index, states] {
+            for (size_t i = 1; i < states.size(); ++i) Transition(textures[index].Get(), states[i - 1], states[i]);
+        };
+    };
+
+    struct Case {
+        const char* change;
+        std::function<void()> apply;
+        uint32_t right;  // the pixel the second draw leaves
+        uint64_t setWrites, setBinds, pipelineBinds, renderingBegins;
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, 0xFF0000FFu, 0, 0, 0, 0},
+        {"the same pipeline, table, root buffer, targets and viewport again",
+         [&] {
+             list->SetPipelineState(redPipeline.Get());
+             list->SetGraphicsRootDescriptorTable(1, GpuSrv(0));
+             list->SetGraphicsRootConstantBufferView(0, noOffset->GetGPUVirtualAddress());
+             const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+             list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+             list->RSSetViewports(1, &viewport);
+         },
+         0xFF0000FFu, 0, 0, 0, 0},
+        {"another table", [&] { list->SetGraphicsRootDescriptorTable(1, GpuSrv(1)); }, 0x00FF00FFu, 1, 1, 0, 0},
+        // The table, constants, vertex buffer and viewport set before it still apply.
+        {"another pipeline", [&] { list->SetPipelineState(blendingPipeline.Get()); }, 0xFF0000FFu, 0, 0, 1, 0},
+        {"new root constants", [&] { list->SetGraphicsRoot32BitConstants(2, 4, black, 0); }, 0x000000FFu, 0, 1, 0, 0},
+        // A barrier ends the rendering; the set is written again only if a texture it reads moved.
+        {"a barrier on a texture the table does not name", through(1, {kRead, D3D12_RESOURCE_STATE_COPY_DEST}),
+         0xFF0000FFu, 0, 0, 0, 1},
+        {"the sampled texture through a copy state and back",
+         through(0, {kRead, D3D12_RESOURCE_STATE_COPY_SOURCE, kRead}), 0xFF0000FFu, 0, 0, 0, 1},
+        {"the sampled texture left a copy destination (it reads zero)",
+         through(0, {kRead, D3D12_RESOURCE_STATE_COPY_DEST}), 0x00000000u, 1, 1, 0, 1},
+        {"the sampled texture back in COMMON (the draw promotes it again)",
+         through(0, {kRead, D3D12_RESOURCE_STATE_COMMON}), 0xFF0000FFu, 1, 1, 0, 1},
+    };
+    for (const Case& row : cases) {
+        SCOPED_TRACE(row.change);
+        BeginFrame(black);
+        textures[0] = SolidTexture(0xFF0000FFu, 0, stagings[0]);
+        textures[1] = SolidTexture(0xFF00FF00u, 1, stagings[1]);
+        list->SetPipelineState(redPipeline.Get());
+        BindTexture(0);
+        DrawQuad(whole.Get());
+        const platform::testing::RecordedWork before = platform::testing::ReadRecordedWork();
+        row.apply();
+        DrawQuad(right.Get());
+        const platform::testing::RecordedWork after = platform::testing::ReadRecordedWork();
+        const platform::testing::Pixels pixels = EndFrame();
+
+        EXPECT_EQ(pixels.At(16, 24), 0xFF0000FFu);
+        EXPECT_EQ(pixels.At(48, 24), row.right);
+        EXPECT_EQ(after.descriptorSetWrites - before.descriptorSetWrites, row.setWrites);
+        EXPECT_EQ(after.descriptorSetBinds - before.descriptorSetBinds, row.setBinds);
+        EXPECT_EQ(after.pipelineBinds - before.pipelineBinds, row.pipelineBinds);
+        EXPECT_EQ(after.renderingBegins - before.renderingBegins, row.renderingBegins);
     }
 }
 
