@@ -16,10 +16,10 @@
 #include "engine/Input.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/PipelineGroup.h"
+#include "engine/RenderPipeline.h"
 #include "engine/SceneController.h"
 #include "engine/SoundManager.h"
 #include "engine/TextureManager.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
 
 namespace {
 
@@ -135,11 +135,7 @@ void Application::OnFrame()
         const UINT previous = frameIndex == 0 ? 1 : frameIndex - 1;
         WaitForGpu(previous);
         commandAllocators[previous]->Reset();
-        for (auto& [name, pipeline] : mainPipelines->pipelines) {
-            pipeline->descriptorSlots.clear();
-            pipeline->descriptorCount = 0;
-            pipeline->Reset();
-        }
+        for (auto& [name, pipeline] : mainPipelines->pipelines) pipeline->ForgetSlotsAndReset();
         if (SUCCEEDED(scene->ChangeState(scene->requestedState))) {
             scene->state = scene->requestedState;
             WaitForGpu(frameIndex);

@@ -50,7 +50,7 @@ public:
     bool IsToon() const { return (flags & kToonMask) == kToonMask; }
 
     Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> descriptorHeap;
-    GraphicsPipeLineObjectBase* edgeDrawPipeline = nullptr;  // not owned; toon variants only
+    RenderPipeline* edgeDrawPipeline = nullptr;  // not owned; toon variants only
     ShadowMapPipeline* shadowPipeline = nullptr;             // not owned; lit variants only
     uint32_t flags = 0;
     RootParamBinder boneBinder = RootParamNone;

@@ -155,7 +155,7 @@ TEST_F(Lighting, PhongAndBlinnAddHighlights)
 TEST_F(Lighting, MaterialWithoutTextureDoesNotSampleTheLastOne)
 {
     StartScene();
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     unlit->AddDrawObject(box);
     ball->position = {-1.0f, 0.6f, 0.6f};
     unlit->AddDrawObject(ball);
@@ -177,7 +177,7 @@ TEST_F(Lighting, SameMaterialNameOnTwoModelsKeepsEachColour)
     AddMaterial(shiny->model, L"Paint", {0.85f, 0.2f, 0.25f});
     ball->position = {-1.0f, 0.6f, 0.6f};
     shiny->position = {1.0f, 0.5f, 0.6f};
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     unlit->AddDrawObject(ball);
     unlit->AddDrawObject(shiny);
     const RgbaImage image = RenderFrame();
@@ -201,7 +201,7 @@ TEST_F(Lighting, SameMaterialNameOnTwoModelsKeepsEachColour)
 TEST_F(Lighting, UnregisteredCameraKeepsThePreviousCamera)
 {
     StartScene();
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     ball->position = {-1.0f, 0.6f, 0.6f};
     box->position = {1.0f, 0.5f, 0.6f};
     box->rotation = {0, 0, 0};
@@ -224,7 +224,7 @@ TEST_F(Lighting, ObjectBeforeAnyCameraIsNotDrawn)
     box->SetCameraName(L"NoSuchCamera");
     box->position = {1.0f, 0.5f, 0.6f};
     ball->position = {-1.0f, 0.6f, 0.6f};
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     unlit->AddDrawObject(box);
     unlit->AddDrawObject(ball);
     const RgbaImage image = RenderFrame();
@@ -249,7 +249,7 @@ TEST_F(Lighting, SpritesWithAnUnregisteredCameraUseThePreviousOne)
     }
     second.position = {0.0f, -150.0f, 0.0f};
     third.position = {200.0f, -150.0f, 0.0f};
-    GraphicsPipeLineObjectBase* sprites = MainPass(L"Sprite");
+    RenderPipeline* sprites = MainPass(L"Sprite");
     sprites->AddDrawObject(opaqueSprite.get());
     sprites->AddDrawObject(&second);
     sprites->AddDrawObject(&third);
@@ -429,7 +429,7 @@ TEST_F(Lighting, SpriteWithoutItsCurrentFrameThrows)
 {
     StartScene();
     opaqueSprite->currentFrame = 1;
-    GraphicsPipeLineObjectBase* sprites = MainPass(L"Sprite");
+    auto* sprites = static_cast<SpriteRenderPipeline*>(MainPass(L"Sprite"));
     sprites->AddDrawObject(opaqueSprite.get());
     EXPECT_THROW(sprites->Draw(), std::out_of_range);
     sprites->commandLists[app->frameIndex]->Close();

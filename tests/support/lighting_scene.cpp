@@ -369,8 +369,8 @@ void LightingScene::StartScene()
 
 void LightingScene::QueueScene(const std::wstring& staticVariant, const std::wstring& skinnedVariant)
 {
-    GraphicsPipeLineObjectBase* staticPipeline = MainPass(staticVariant);
-    GraphicsPipeLineObjectBase* skinnedPipeline = MainPass(skinnedVariant);
+    RenderPipeline* staticPipeline = MainPass(staticVariant);
+    RenderPipeline* skinnedPipeline = MainPass(skinnedVariant);
     ASSERT_NE(staticPipeline, nullptr);
     ASSERT_NE(skinnedPipeline, nullptr);
     staticPipeline->AddDrawObject(ground);
