@@ -6,13 +6,13 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
 #include "game/SceneAccess.h"
 #include "game/SceneStates.h"
-#include "rendering/ConstantBufferWrites.h"
 
 using namespace DirectX;
 

@@ -6,12 +6,12 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
 #include "engine/PipelineGroup.h"
 #include "engine/RenderPipeline.h"
 #include "engine/TextureManager.h"
 #include "game/SceneAccess.h"
-#include "rendering/ConstantBufferWrites.h"
 
 using namespace DirectX;
 

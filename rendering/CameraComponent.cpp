@@ -4,10 +4,10 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/DebugWindow.h"
 #include "engine/GameObject.h"
 #include "rendering/CameraMap.h"
-#include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
 
 using namespace DirectX;

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/Application.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/PipelineGroup.h"
@@ -14,7 +15,6 @@
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
 #include "rendering/CameraLookup.h"
-#include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
 #include "rendering/MeshInputLayout.h"
 #include "rendering/PipelineStateParts.h"

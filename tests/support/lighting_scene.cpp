@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameComponent.h"
 #include "engine/GameObject.h"
 #include "engine/MeshBufferManager.h"
@@ -20,7 +21,6 @@
 #include "models/FBXModelData.h"
 #include "models/MeshVertex.h"
 #include "platform/testing/graphics_seams.h"
-#include "rendering/ConstantBufferWrites.h"
 #include "rendering/EdgeDrawPipeline.h"
 #include "rendering/LightManager.h"
 #include "rendering/SpriteCharacter.h"
