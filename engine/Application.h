@@ -34,6 +34,11 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Registers the application's window class and creates the main window (hidden) with a client
+    // area of width x height, this application as its user data; sets g_mainWindow and
+    // g_windowRect. Null when the window cannot be created.
+    HWND CreateMainWindow(HINSTANCE instance);
+    // Creates the main window, starts up, shows the window and runs the message loop until quit.
     int Run(HINSTANCE instance, int showCommand);
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnDestroy();
