@@ -97,6 +97,37 @@ public:
     CharacterData* mainCamera = nullptr;
     Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList> imguiCommandList;
     Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> imguiDescriptorHeap;
+
+private:
+    // This frame's back-buffer view and the main depth buffer's view.
+    struct MainTargets {
+        D3D12_CPU_DESCRIPTOR_HANDLE renderTarget;
+        D3D12_CPU_DESCRIPTOR_HANDLE depth;
+    };
+
+    // The start-up steps, in their order.
+    void CreateDeviceAndSwapChain(HWND window, UINT w, UINT h);
+    void CreateBackBufferTargets();
+    void CreateDepthTargets(UINT w, UINT h);
+    void CreateFrameListsAndFence();
+    HRESULT CreateStoresAndSound();
+    HRESULT StartInput(HINSTANCE instance);
+    void StartDebugInterface(HWND window);
+
+    // The frame's steps, in their order.
+    void BeginDebugInterfaceFrame();
+    // Updates every live object; returns those that asked to be removed.
+    std::list<GameObject*> UpdateGameObjects();
+    void RetireGameObjects(const std::list<GameObject*>& finished);
+    void AdmitPendingGameObjects();
+    void AdvanceBackBuffer();
+    void ChangeRequestedScreen();
+
+    // The render step's parts.
+    MainTargets MainTargetHandles() const;
+    void RecordClearList(ID3D12Resource* backBuffer, const MainTargets& targets);
+    void SubmitPasses();
+    void SubmitDebugInterface(ID3D12Resource* backBuffer, const MainTargets& targets);
 };
 
 extern Application* g_application;
