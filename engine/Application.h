@@ -45,6 +45,13 @@ public:
 
     HRESULT Initialize(HINSTANCE instance, HWND window);
     void WaitForGpu(UINT index);
+    // This frame's back-buffer view and the main depth buffer's view.
+    struct MainTargets {
+        D3D12_CPU_DESCRIPTOR_HANDLE renderTarget;
+        D3D12_CPU_DESCRIPTOR_HANDLE depth;
+    };
+    MainTargets MainTargetHandles() const;
+    // Both main targets on the list, with the full-window viewport and scissor.
     void SetMainRenderTarget(ID3D12GraphicsCommandList* list);
     void UploadTextures();
 
@@ -99,11 +106,6 @@ public:
     Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> imguiDescriptorHeap;
 
 private:
-    // This frame's back-buffer view and the main depth buffer's view.
-    struct MainTargets {
-        D3D12_CPU_DESCRIPTOR_HANDLE renderTarget;
-        D3D12_CPU_DESCRIPTOR_HANDLE depth;
-    };
 
     // The start-up steps, in their order.
     void CreateDeviceAndSwapChain(HWND window, UINT w, UINT h);
@@ -124,7 +126,6 @@ private:
     void ChangeRequestedScreen();
 
     // The render step's parts.
-    MainTargets MainTargetHandles() const;
     void RecordClearList(ID3D12Resource* backBuffer, const MainTargets& targets);
     void SubmitPasses();
     void SubmitDebugInterface(ID3D12Resource* backBuffer, const MainTargets& targets);

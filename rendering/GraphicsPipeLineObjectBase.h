@@ -27,17 +27,19 @@ protected:
     void CreateCommandLists(ID3D12Device* device);
     // Resets this frame's list on this frame's allocator with the pipeline state and returns it.
     ID3D12GraphicsCommandList* BeginFrameList();
-    // The slot of a named resource in the pipeline's own heap: found by name, or taken next and
-    // filled by createView(slot) on the name's first use since the last reset.
+    // The slot of a named resource among the first capacity slots of the pipeline's own heap:
+    // found by name, or taken next and filled by createView(slot) on the name's first use since the
+    // last reset. -1 when the name is new and every slot is taken: nothing is created or recorded,
+    // so a full heap never gets a view written past its end.
     template <typename CreateView>
-    int32_t DescriptorSlot(const std::wstring& name, CreateView&& createView)
+    int32_t DescriptorSlot(const std::wstring& name, int32_t capacity, CreateView&& createView)
     {
-        auto [entry, inserted] = descriptorSlots.try_emplace(name, descriptorCount);
-        if (inserted) {
-            createView(descriptorCount);
-            ++descriptorCount;
-        }
-        return entry->second;
+        if (auto found = descriptorSlots.find(name); found != descriptorSlots.end()) return found->second;
+        if (descriptorCount >= capacity) return -1;
+        const int32_t slot = descriptorCount++;
+        createView(slot);
+        descriptorSlots.emplace(name, slot);
+        return slot;
     }
 
 public:

@@ -421,6 +421,39 @@ TEST_F(Lighting, SpriteConstantsAndTextureSlots)
     EXPECT_EQ(sprites->descriptorCount, 2);
 }
 
+// With every texture slot taken (heap indices 7 to 9), a texture not seen before gets no view and
+// its sprite is not drawn, while a texture that holds a slot still draws.
+TEST_F(Lighting, SpriteTextureOverAFullHeapIsNotDrawn)
+{
+    StartScene();
+    auto* sprites = static_cast<SpriteRenderPipeline*>(MainPass(L"Sprite"));
+    sprites->AddDrawObject(opaqueSprite.get());
+    RenderFrame();
+    ASSERT_EQ(sprites->descriptorSlots.at(L"SceneRing"), 0);
+    sprites->descriptorSlots.emplace(L"Taken1", 1);
+    sprites->descriptorSlots.emplace(L"Taken2", 2);
+    sprites->descriptorCount = 3;
+
+    SpriteCharacter unseen;
+    unseen.SetCameraName(L"HUDCamera");
+    unseen.textureName = L"SceneChecker";
+    unseen.SetFrame(24.0f, 12.0f, {0.0f, 0.0f, 1.0f, 1.0f});
+    const UINT f = app->frameIndex;
+    sprites->AddDrawObject(&unseen);
+    sprites->AddDrawObject(opaqueSprite.get());
+    RenderFrame();
+    EXPECT_EQ(sprites->descriptorSlots.count(L"SceneChecker"), 0u);
+    EXPECT_EQ(sprites->descriptorCount, 3);
+    // The first constant slot went to the sprite whose texture holds a view.
+    void* mapped = nullptr;
+    ASSERT_EQ(sprites->sizeBuffer->Map(0, nullptr, &mapped), S_OK);
+    float size[2];
+    std::memcpy(size, static_cast<uint8_t*>(mapped) + size_t(f) * 512 * 256, sizeof(size));
+    sprites->sizeBuffer->Unmap(0, nullptr);
+    EXPECT_EQ(size[0], 128.0f);
+    EXPECT_EQ(size[1], 128.0f);
+}
+
 // A sprite whose current frame does not exist is a programming error: the bounds-checked access
 // throws.
 TEST_F(Lighting, SpriteWithoutItsCurrentFrameThrows)
