@@ -106,7 +106,6 @@ public:
     Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> imguiDescriptorHeap;
 
 private:
-
     // The start-up steps, in their order.
     void CreateDeviceAndSwapChain(HWND window, UINT w, UINT h);
     void CreateBackBufferTargets();
@@ -117,15 +116,21 @@ private:
     void StartDebugInterface(HWND window);
 
     // The frame's steps, in their order.
+    // Components may use the debug interface from here until the render step.
     void BeginDebugInterfaceFrame();
     // Updates every live object; returns those that asked to be removed.
     std::list<GameObject*> UpdateGameObjects();
+    // Removes and frees the objects that ended.
     void RetireGameObjects(const std::list<GameObject*>& finished);
+    // The waiting objects join the live list; their first update comes next frame.
     void AdmitPendingGameObjects();
+    // Moves to the next back buffer, waiting only while it is still in flight.
     void AdvanceBackBuffer();
+    // A requested screen change, on an idle GPU; a failed change keeps the request for next frame.
     void ChangeRequestedScreen();
 
-    // The render step's parts.
+    // The render step's parts: the clear list (back buffer and main depth), the pre-, main and
+    // post-passes, and the debug interface over everything.
     void RecordClearList(ID3D12Resource* backBuffer, const MainTargets& targets);
     void SubmitPasses();
     void SubmitDebugInterface(ID3D12Resource* backBuffer, const MainTargets& targets);

@@ -130,11 +130,8 @@ void CreateDepthView(ID3D12Device* device, ID3D12Resource* texture, DXGI_FORMAT 
 
 ComPtr<ID3D12CommandQueue> CreateDirectQueue(ID3D12Device* device)
 {
-    D3D12_COMMAND_QUEUE_DESC description{};
-    description.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-    description.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
-    description.Flags = D3D12_COMMAND_QUEUE_FLAG_NONE;
-    description.NodeMask = 0;
+    const D3D12_COMMAND_QUEUE_DESC description{D3D12_COMMAND_LIST_TYPE_DIRECT, D3D12_COMMAND_QUEUE_PRIORITY_NORMAL,
+                                               D3D12_COMMAND_QUEUE_FLAG_NONE, 0};
     ComPtr<ID3D12CommandQueue> queue;
     ThrowIfFailed(device->CreateCommandQueue(&description, IID_PPV_ARGS(&queue)));
     return queue;
