@@ -64,7 +64,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         return E_FAIL;
     };
 
-    // The ground.
+    // 1. Ground.
     {
         auto data = std::make_unique<FBXCharacterData>();
         if (FAILED(loads.Model(kTerrainModel))) return fail();
@@ -76,7 +76,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         terrains.push_back(terrain);
     }
 
-    // The moving platform: its height when attached is the base of its motion.
+    // 2. Platform: its height when attached is the base of its motion.
     {
         auto data = std::make_unique<FBXCharacterData>();
         data->position = DirectX::XMFLOAT3(10.0f, 0.5f, 10.0f);
@@ -91,7 +91,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         terrains.push_back(terrain);
     }
 
-    // The sky dome.
+    // 3. Sky dome.
     {
         auto data = std::make_unique<FBXCharacterData>();
         if (FAILED(loads.Model(kSkyDomeModel))) return fail();
@@ -101,7 +101,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         AddGameObject(object.release());
     }
 
-    // The player. Its model and clips are optional: the player copes without them.
+    // 4. Player. Its model and clips are optional: the player copes without them.
     LarkPlayer* player = nullptr;
     {
         auto data = std::make_unique<FBXCharacterData>();
@@ -115,7 +115,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         AddGameObject(object.release());
     }
 
-    // The camera rig: the camera, then its controllers, the flying one active first.
+    // 5. Camera rig: the camera, then its controllers, the flying one active first.
     {
         auto object = std::make_unique<GameObject>(new CharacterData);
         GameObject* rig = object.get();
@@ -147,7 +147,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         player->camera = camera;
     }
 
-    // The on-screen text.
+    // 6. On-screen text.
     {
         auto object = std::make_unique<GameObject>(new CharacterData);
         auto* text = new KestrelUIRender;
@@ -156,7 +156,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         cameras[L"HUDCamera"] = text;
     }
 
-    // The hearts.
+    // 7. Hearts.
     if (FAILED(loads.Model(kHeartModel))) return fail();
     for (const HeartPlacement& placement : kHeartTable) {
         auto data = std::make_unique<FBXCharacterData>();
@@ -170,7 +170,7 @@ HRESULT KestrelScene::BuildPlayScreen()
         AddGameObject(object.release());
     }
 
-    // The loaded models' textures reach the GPU.
+    // 8. The loaded models' textures reach the GPU.
     if (g_application != nullptr) g_application->UploadTextures();
 
     playAssetsKept = false;
