@@ -185,9 +185,9 @@ void StandardLightingPipeline::AddDrawObject(CharacterData* object)
 void StandardLightingPipeline::SetTexture(ID3D12GraphicsCommandList* list, int32_t rootIndex, const std::wstring& name)
 {
     Application& app = *g_application;
-    const int32_t slot = DescriptorSlot(name, static_cast<int32_t>(kHeapDescriptors), [&](int32_t free) {
+    const int32_t slot = DescriptorSlot(name, static_cast<int32_t>(kHeapDescriptors), [&](int32_t index) {
         app.textureManager->CreateShaderResourceView(app.device.Get(), descriptorHeap.Get(),
-                                                     static_cast<uint32_t>(free), name);
+                                                     static_cast<uint32_t>(index), name);
     });
     // A full heap has no room for another view: the table keeps what it held.
     if (slot < 0) return;
