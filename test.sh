@@ -12,6 +12,7 @@ if [ "${1:-}" = --quick ]; then
   shift
 fi
 tools/install-deps.sh test
+tools/check-layers.sh
 jobs=$(nproc)
 
 cmake -S . -B build -G Ninja -DLARKDASH_TESTS=ON -DLARKDASH_BENCH=ON >/dev/null

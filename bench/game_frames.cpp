@@ -51,18 +51,8 @@ public:
         app_ = std::make_unique<Application>(L"Larkdash");
         game = new KestrelScene;
         app_->scene.reset(game);
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.style = CS_HREDRAW | CS_VREDRAW;
-        windowClass.lpfnWndProc = &Application::WindowProc;
-        windowClass.lpszClassName = L"Orrerix";
-        RegisterClassExW(&windowClass);
-        RECT rect{0, 0, 960, 540};
-        AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-        window_ = CreateWindowExW(0, L"Orrerix", L"Larkdash", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                                  rect.right - rect.left, rect.bottom - rect.top, 0, nullptr, nullptr, app_.get());
+        window_ = app_->CreateMainWindow(nullptr);
         Require(window_ != 0, "window");
-        g_mainWindow = window_;
         Require(app_->Initialize(nullptr, window_) == S_OK, "start-up (run from the build directory, with Resources/)");
         Frames(2);
         Require(game->state == 2, "title");

@@ -103,7 +103,7 @@ Application::~Application()
     device.Reset();
 }
 
-int Application::Run(HINSTANCE instance, int showCommand)
+HWND Application::CreateMainWindow(HINSTANCE instance)
 {
     WNDCLASSEXW windowClass{};
     windowClass.cbSize = sizeof(windowClass);
@@ -118,15 +118,21 @@ int Application::Run(HINSTANCE instance, int showCommand)
     windowClass.lpszMenuName = nullptr;
     windowClass.lpszClassName = kWindowClassName;
     windowClass.hIconSm = nullptr;
+    // A class already registered by an earlier run in this process serves as it is.
     RegisterClassExW(&windowClass);
 
     g_windowRect = RECT{0, 0, static_cast<LONG>(width), static_cast<LONG>(height)};
     AdjustWindowRect(&g_windowRect, WS_OVERLAPPEDWINDOW, FALSE);
-
-    // A window that cannot be created makes the swap chain fail, which reports it.
     g_mainWindow = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW, CW_USEDEFAULT,
                                    CW_USEDEFAULT, g_windowRect.right - g_windowRect.left,
                                    g_windowRect.bottom - g_windowRect.top, 0, nullptr, instance, this);
+    return g_mainWindow;
+}
+
+int Application::Run(HINSTANCE instance, int showCommand)
+{
+    // A window that cannot be created makes the swap chain fail, which reports it.
+    CreateMainWindow(instance);
 
     try {
         const HRESULT started = Initialize(instance, g_mainWindow);

@@ -34,12 +34,24 @@ public:
     Application(const Application&) = delete;
     Application& operator=(const Application&) = delete;
 
+    // Registers the application's window class and creates the main window (hidden) with a client
+    // area of width x height, this application as its user data; sets g_mainWindow and
+    // g_windowRect. Null when the window cannot be created.
+    HWND CreateMainWindow(HINSTANCE instance);
+    // Creates the main window, starts up, shows the window and runs the message loop until quit.
     int Run(HINSTANCE instance, int showCommand);
     static LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
     void OnDestroy();
 
     HRESULT Initialize(HINSTANCE instance, HWND window);
     void WaitForGpu(UINT index);
+    // This frame's back-buffer view and the main depth buffer's view.
+    struct MainTargets {
+        D3D12_CPU_DESCRIPTOR_HANDLE renderTarget;
+        D3D12_CPU_DESCRIPTOR_HANDLE depth;
+    };
+    MainTargets MainTargetHandles() const;
+    // Both main targets on the list, with the full-window viewport and scissor.
     void SetMainRenderTarget(ID3D12GraphicsCommandList* list);
     void UploadTextures();
 
@@ -92,6 +104,36 @@ public:
     CharacterData* mainCamera = nullptr;
     Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList> imguiCommandList;
     Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> imguiDescriptorHeap;
+
+private:
+    // The start-up steps, in their order.
+    void CreateDeviceAndSwapChain(HWND window, UINT w, UINT h);
+    void CreateBackBufferTargets();
+    void CreateDepthTargets(UINT w, UINT h);
+    void CreateFrameListsAndFence();
+    HRESULT CreateStoresAndSound();
+    HRESULT StartInput(HINSTANCE instance);
+    void StartDebugInterface(HWND window);
+
+    // The frame's steps, in their order.
+    // Components may use the debug interface from here until the render step.
+    void BeginDebugInterfaceFrame();
+    // Updates every live object; returns those that asked to be removed.
+    std::list<GameObject*> UpdateGameObjects();
+    // Removes and frees the objects that ended.
+    void RetireGameObjects(const std::list<GameObject*>& finished);
+    // The waiting objects join the live list; their first update comes next frame.
+    void AdmitPendingGameObjects();
+    // Moves to the next back buffer, waiting only while it is still in flight.
+    void AdvanceBackBuffer();
+    // A requested screen change, on an idle GPU; a failed change keeps the request for next frame.
+    void ChangeRequestedScreen();
+
+    // The render step's parts: the clear list (back buffer and main depth), the pre-, main and
+    // post-passes, and the debug interface over everything.
+    void RecordClearList(ID3D12Resource* backBuffer, const MainTargets& targets);
+    void SubmitPasses();
+    void SubmitDebugInterface(ID3D12Resource* backBuffer, const MainTargets& targets);
 };
 
 extern Application* g_application;

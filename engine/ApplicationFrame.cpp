@@ -16,10 +16,10 @@
 #include "engine/Input.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/PipelineGroup.h"
+#include "engine/RenderPipeline.h"
 #include "engine/SceneController.h"
 #include "engine/SoundManager.h"
 #include "engine/TextureManager.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
 
 namespace {
 
@@ -43,12 +43,17 @@ void Application::WaitForGpu(UINT index)
     fenceValues[index] += 1;
 }
 
-void Application::SetMainRenderTarget(ID3D12GraphicsCommandList* list)
+Application::MainTargets Application::MainTargetHandles() const
 {
     const CD3DX12_CPU_DESCRIPTOR_HANDLE renderTarget(rtvHeap->GetCPUDescriptorHandleForHeapStart(),
                                                      static_cast<INT>(frameIndex), rtvDescriptorSize);
-    const D3D12_CPU_DESCRIPTOR_HANDLE depth = dsvHeap->GetCPUDescriptorHandleForHeapStart();
-    list->OMSetRenderTargets(1, &renderTarget, FALSE, &depth);
+    return MainTargets{renderTarget, dsvHeap->GetCPUDescriptorHandleForHeapStart()};
+}
+
+void Application::SetMainRenderTarget(ID3D12GraphicsCommandList* list)
+{
+    const MainTargets targets = MainTargetHandles();
+    list->OMSetRenderTargets(1, &targets.renderTarget, FALSE, &targets.depth);
     list->RSSetViewports(1, &viewport);
     list->RSSetScissorRects(1, &scissorRect);
 }
@@ -61,65 +66,72 @@ void Application::UploadTextures()
 
 void Application::OnFrame()
 {
-    // 1. The gate: at most one frame per 1/60 s, measured in single precision. No sleep: the next
-    // WM_PAINT asks again.
+    // At most one frame per 1/60 s, measured in single precision. No sleep: the next WM_PAINT asks
+    // again.
     LARGE_INTEGER now{};
     QueryPerformanceCounter(&now);
     const float elapsed = static_cast<float>(now.QuadPart - lastFrameTime) / static_cast<float>(timerFrequency);
     if (elapsed < kFrameInterval) return;
 
-    std::list<GameObject*> finished;
-
-    // 2, 3.
+    // Every frame binds its mesh buffers afresh: last frame's bindings are gone with its lists.
     meshBufferManager->lastIndexBufferName.clear();
     meshBufferManager->lastVertexBufferName.clear();
     lastFrameTime = now.QuadPart;
 
-    // 4. Pads and game controllers.
     input->Update();
-
-    // 5. Last frame's colliders go.
     collisionManager->ClearLayers();
+    BeginDebugInterfaceFrame();
+    const std::list<GameObject*> finished = UpdateGameObjects();
+    collisionManager->RunCollisionPass();
+    // This frame's pressed and released states are gone from here on.
+    input->EndFrame();
+    RetireGameObjects(finished);
+    AdmitPendingGameObjects();
+    soundManager->ClearFinishedVoices();
 
-    // 6. The debug interface's frame; components may use it from here until the render step.
+    Render();
+    AdvanceBackBuffer();
+    ChangeRequestedScreen();
+}
+
+void Application::BeginDebugInterfaceFrame()
+{
+    // Components may use the debug interface from here until the render step.
     ImGui_ImplDX12_NewFrame();
     ImGui_ImplWin32_NewFrame();
     ImGui::NewFrame();
+}
 
-    // 7. Update pass, in list order.
+std::list<GameObject*> Application::UpdateGameObjects()
+{
+    std::list<GameObject*> finished;
     for (GameObject* object : gameObjects) {
         if (!object->Update()) finished.push_back(object);
     }
+    return finished;
+}
 
-    // 8. Collision pass over this frame's registrations.
-    collisionManager->RunCollisionPass();
-
-    // 9. This frame's pressed and released states are gone from here on.
-    input->EndFrame();
-
-    // 10. Retire the objects that ended.
+void Application::RetireGameObjects(const std::list<GameObject*>& finished)
+{
     for (GameObject* object : finished) {
         RemoveGameObject(object);
         delete object;
     }
-    finished.clear();
+}
 
-    // 11. Admit the waiting objects; their first update comes next frame.
-    if (!pendingGameObjects.empty()) {
-        for (GameObject* object : pendingGameObjects) {
-            gameObjects.push_back(object);
-            object->Initialize();
-        }
-        pendingGameObjects.clear();
+void Application::AdmitPendingGameObjects()
+{
+    // Their first update comes next frame.
+    for (GameObject* object : pendingGameObjects) {
+        gameObjects.push_back(object);
+        object->Initialize();
     }
+    pendingGameObjects.clear();
+}
 
-    // 12. Free the slots of sounds that have finished.
-    soundManager->ClearFinishedVoices();
-
-    // 13.
-    Render();
-
-    // 14. Advance to the next back buffer, waiting only while it is still in flight.
+void Application::AdvanceBackBuffer()
+{
+    // Waits only while the next back buffer is still in flight.
     const UINT64 signalled = fenceValues[frameIndex];
     ThrowIfFailed(commandQueue->Signal(fence.Get(), signalled));
     frameIndex = swapChain->GetCurrentBackBufferIndex();
@@ -128,22 +140,20 @@ void Application::OnFrame()
         WaitForSingleObjectEx(fenceEvent, INFINITE, FALSE);
     }
     fenceValues[frameIndex] = signalled + 1;
+}
 
-    // 15. A requested screen change, on an idle GPU. A failed change keeps the request, so it is
-    // tried again at the end of the next frame.
-    if (scene && scene->state != scene->requestedState) {
-        const UINT previous = frameIndex == 0 ? 1 : frameIndex - 1;
-        WaitForGpu(previous);
-        commandAllocators[previous]->Reset();
-        for (auto& [name, pipeline] : mainPipelines->pipelines) {
-            pipeline->descriptorSlots.clear();
-            pipeline->descriptorCount = 0;
-            pipeline->Reset();
-        }
-        if (SUCCEEDED(scene->ChangeState(scene->requestedState))) {
-            scene->state = scene->requestedState;
-            WaitForGpu(frameIndex);
-        }
+void Application::ChangeRequestedScreen()
+{
+    // The change runs on an idle GPU. A failed change keeps the request, so it is tried again at
+    // the end of the next frame.
+    if (!scene || scene->state == scene->requestedState) return;
+    const UINT previous = frameIndex == 0 ? 1 : frameIndex - 1;
+    WaitForGpu(previous);
+    commandAllocators[previous]->Reset();
+    for (auto& [name, pipeline] : mainPipelines->pipelines) pipeline->ForgetSlotsAndReset();
+    if (SUCCEEDED(scene->ChangeState(scene->requestedState))) {
+        scene->state = scene->requestedState;
+        WaitForGpu(frameIndex);
     }
 }
 
@@ -151,47 +161,60 @@ void Application::Render()
 {
     ID3D12CommandAllocator* allocator = commandAllocators[frameIndex].Get();
     ID3D12Resource* backBuffer = renderTargets[frameIndex].Get();
-    const CD3DX12_CPU_DESCRIPTOR_HANDLE renderTarget(rtvHeap->GetCPUDescriptorHandleForHeapStart(),
-                                                     static_cast<INT>(frameIndex), rtvDescriptorSize);
-    const D3D12_CPU_DESCRIPTOR_HANDLE depth = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+    const MainTargets targets = MainTargetHandles();
 
-    // 1 to 9. The clear list: back buffer and main depth buffer.
     ThrowIfFailed(allocator->Reset());
-    ThrowIfFailed(commandList->Reset(allocator, nullptr));
+    RecordClearList(backBuffer, targets);
+    SubmitPasses();
+    SubmitDebugInterface(backBuffer, targets);
+    // Synchronised to the vertical blank.
+    ThrowIfFailed(swapChain->Present(1, 0));
+}
+
+void Application::RecordClearList(ID3D12Resource* backBuffer, const MainTargets& targets)
+{
+    // The back buffer and the main depth buffer, cleared on the main list.
+    ThrowIfFailed(commandList->Reset(commandAllocators[frameIndex].Get(), nullptr));
     commandList->RSSetViewports(1, &viewport);
     commandList->RSSetScissorRects(1, &scissorRect);
     Transition(commandList.Get(), backBuffer, D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
-    commandList->OMSetRenderTargets(1, &renderTarget, FALSE, &depth);
-    commandList->ClearRenderTargetView(renderTarget, kClearColour, 0, nullptr);
-    commandList->ClearDepthStencilView(depth, D3D12_CLEAR_FLAG_DEPTH | D3D12_CLEAR_FLAG_STENCIL, 1.0f, 0, 1,
+    commandList->OMSetRenderTargets(1, &targets.renderTarget, FALSE, &targets.depth);
+    commandList->ClearRenderTargetView(targets.renderTarget, kClearColour, 0, nullptr);
+    commandList->ClearDepthStencilView(targets.depth, D3D12_CLEAR_FLAG_DEPTH | D3D12_CLEAR_FLAG_STENCIL, 1.0f, 0, 1,
                                        &scissorRect);
     Transition(commandList.Get(), backBuffer, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
     ThrowIfFailed(commandList->Close());
+}
 
-    // 10. Pre-pass, led by the clear list; its targets must be complete before the main pass.
+void Application::SubmitPasses()
+{
+    // The pre-pass, led by the clear list; its targets must be complete before the main pass.
     int count = prePassPipelines->CollectCommandLists(true);
     if (count > 0) {
         commandQueue->ExecuteCommandLists(static_cast<UINT>(count), prePassPipelines->commandLists.data());
         WaitForGpu(frameIndex);
     }
 
-    // 11. Main pass, led by the same clear list once more.
+    // The main pass, led by the same clear list once more.
     count = mainPipelines->CollectCommandLists(true);
     if (count > 0) {
         commandQueue->ExecuteCommandLists(static_cast<UINT>(count), mainPipelines->commandLists.data());
     }
 
-    // 12. Post-pass, only when something was recorded for it.
+    // The post-pass, only when something was recorded for it.
     count = postPassPipelines->CollectCommandLists(false);
     if (count > 0) {
         WaitForGpu(frameIndex);
         commandQueue->ExecuteCommandLists(static_cast<UINT>(count), postPassPipelines->commandLists.data());
     }
+}
 
-    // 13. The debug interface over everything.
-    ThrowIfFailed(imguiCommandList->Reset(allocator, nullptr));
+void Application::SubmitDebugInterface(ID3D12Resource* backBuffer, const MainTargets& targets)
+{
+    // Drawn over everything else.
+    ThrowIfFailed(imguiCommandList->Reset(commandAllocators[frameIndex].Get(), nullptr));
     Transition(imguiCommandList.Get(), backBuffer, D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
-    imguiCommandList->OMSetRenderTargets(1, &renderTarget, FALSE, &depth);
+    imguiCommandList->OMSetRenderTargets(1, &targets.renderTarget, FALSE, &targets.depth);
     ImGui::Render();
     ID3D12DescriptorHeap* heaps[] = {imguiDescriptorHeap.Get()};
     imguiCommandList->SetDescriptorHeaps(1, heaps);
@@ -200,7 +223,4 @@ void Application::Render()
     ThrowIfFailed(imguiCommandList->Close());
     ID3D12CommandList* imguiLists[] = {imguiCommandList.Get()};
     commandQueue->ExecuteCommandLists(1, imguiLists);
-
-    // 14. Synchronised to the vertical blank.
-    ThrowIfFailed(swapChain->Present(1, 0));
 }

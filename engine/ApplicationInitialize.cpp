@@ -128,61 +128,102 @@ void CreateDepthView(ID3D12Device* device, ID3D12Resource* texture, DXGI_FORMAT 
     device->CreateDepthStencilView(texture, &view, where);
 }
 
+ComPtr<ID3D12CommandQueue> CreateDirectQueue(ID3D12Device* device)
+{
+    const D3D12_COMMAND_QUEUE_DESC description{D3D12_COMMAND_LIST_TYPE_DIRECT, D3D12_COMMAND_QUEUE_PRIORITY_NORMAL,
+                                               D3D12_COMMAND_QUEUE_FLAG_NONE, 0};
+    ComPtr<ID3D12CommandQueue> queue;
+    ThrowIfFailed(device->CreateCommandQueue(&description, IID_PPV_ARGS(&queue)));
+    return queue;
+}
+
+// Two flip-discard back buffers of the given size.
+DXGI_SWAP_CHAIN_DESC1 SwapChainDescription(UINT width, UINT height)
+{
+    DXGI_SWAP_CHAIN_DESC1 description{};
+    description.Width = width;
+    description.Height = height;
+    description.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+    description.Stereo = FALSE;
+    description.SampleDesc = {1, 0};
+    description.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
+    description.BufferCount = 2;
+    description.Scaling = DXGI_SCALING_STRETCH;
+    description.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
+    description.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
+    description.Flags = 0;
+    return description;
+}
+
 }  // namespace
 
 HRESULT Application::Initialize(HINSTANCE instance, HWND window)
 {
-    // 1. Every subsystem reaches the application through this.
+    // Every subsystem reaches the application through this.
     g_application = this;
 
-    // 2. The measured client area, not the requested size, sizes everything below.
+    // The measured client area, not the requested size, sizes everything below.
     RECT client{};
     GetClientRect(window, &client);
     const UINT w = static_cast<UINT>(client.right - client.left);
     const UINT h = static_cast<UINT>(client.bottom - client.top);
 
-    // 3. The DXGI factory, without a debug layer; kept only during start-up.
+    CreateDeviceAndSwapChain(window, w, h);
+    CreateBackBufferTargets();
+    CreateDepthTargets(w, h);
+    viewport = D3D12_VIEWPORT{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 1.0f};
+    scissorRect = D3D12_RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
+    CreateFrameListsAndFence();
+
+    HRESULT result = CreateStoresAndSound();
+    if (FAILED(result)) return result;
+
+    // Without the frame clock no frame could ever be timed, so start-up stops here.
+    LARGE_INTEGER frequency{};
+    if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return E_FAIL;
+    timerFrequency = frequency.QuadPart;
+
+    result = StartInput(instance);
+    if (FAILED(result)) return result;
+    collisionManager = std::make_unique<CollisionManager>();
+
+    // The game's scene: shared assets, pipelines, lights, layers, sounds and the first screen.
+    if (scene) {
+        result = scene->Initialize();
+        if (FAILED(result)) return result;
+    }
+
+    // Last, so that nothing above can draw with it.
+    StartDebugInterface(window);
+    return S_OK;
+}
+
+void Application::CreateDeviceAndSwapChain(HWND window, UINT w, UINT h)
+{
+    // The DXGI factory, without a debug layer; kept only during start-up.
     ComPtr<IDXGIFactory4> factory;
     ThrowIfFailed(CreateDXGIFactory2(0, IID_PPV_ARGS(&factory)));
 
-    // 4. The first high-performance hardware adapter that makes a device, at the highest level.
+    // The first high-performance hardware adapter that makes a device, at the highest level.
     CreateDevice(factory.Get(), *this);
+    commandQueue = CreateDirectQueue(device.Get());
 
-    // 5. The direct queue.
-    D3D12_COMMAND_QUEUE_DESC queueDescription{};
-    queueDescription.Type = D3D12_COMMAND_LIST_TYPE_DIRECT;
-    queueDescription.Priority = D3D12_COMMAND_QUEUE_PRIORITY_NORMAL;
-    queueDescription.Flags = D3D12_COMMAND_QUEUE_FLAG_NONE;
-    queueDescription.NodeMask = 0;
-    ThrowIfFailed(device->CreateCommandQueue(&queueDescription, IID_PPV_ARGS(&commandQueue)));
-
-    // 6. Two flip-discard back buffers on the window.
-    DXGI_SWAP_CHAIN_DESC1 swapChainDescription{};
-    swapChainDescription.Width = w;
-    swapChainDescription.Height = h;
-    swapChainDescription.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
-    swapChainDescription.Stereo = FALSE;
-    swapChainDescription.SampleDesc = {1, 0};
-    swapChainDescription.BufferUsage = DXGI_USAGE_RENDER_TARGET_OUTPUT;
-    swapChainDescription.BufferCount = 2;
-    swapChainDescription.Scaling = DXGI_SCALING_STRETCH;
-    swapChainDescription.SwapEffect = DXGI_SWAP_EFFECT_FLIP_DISCARD;
-    swapChainDescription.AlphaMode = DXGI_ALPHA_MODE_UNSPECIFIED;
-    swapChainDescription.Flags = 0;
+    const DXGI_SWAP_CHAIN_DESC1 description = SwapChainDescription(w, h);
     ComPtr<IDXGISwapChain1> swapChain1;
-    ThrowIfFailed(factory->CreateSwapChainForHwnd(commandQueue.Get(), window, &swapChainDescription, nullptr,
-                                                  nullptr, &swapChain1));
+    ThrowIfFailed(
+        factory->CreateSwapChainForHwnd(commandQueue.Get(), window, &description, nullptr, nullptr, &swapChain1));
     ThrowIfFailed(swapChain1.As(&swapChain));
     frameIndex = swapChain->GetCurrentBackBufferIndex();
 
-    // 7. Alt+Enter does nothing.
+    // Alt+Enter does nothing.
     ThrowIfFailed(factory->MakeWindowAssociation(window, DXGI_MWA_NO_ALT_ENTER));
+}
 
-    // 8. The render-target heap.
+void Application::CreateBackBufferTargets()
+{
+    // Each back buffer with its render-target view and its command allocator.
     rtvHeap = CreateDescriptorHeap(device.Get(), D3D12_DESCRIPTOR_HEAP_TYPE_RTV, 2, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
     rtvDescriptorSize = device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_RTV);
-
-    // 9. Each back buffer with its render-target view and its command allocator.
     const D3D12_CPU_DESCRIPTOR_HANDLE rtvStart = rtvHeap->GetCPUDescriptorHandleForHeapStart();
     for (UINT n = 0; n < 2; ++n) {
         ThrowIfFailed(swapChain->GetBuffer(n, IID_PPV_ARGS(&renderTargets[n])));
@@ -191,83 +232,76 @@ HRESULT Application::Initialize(HINSTANCE instance, HWND window)
         ThrowIfFailed(device->CreateCommandAllocator(D3D12_COMMAND_LIST_TYPE_DIRECT,
                                                      IID_PPV_ARGS(&commandAllocators[n])));
     }
+}
 
-    // 10. The depth-stencil heap: entry 0 the depth buffer, entry 1 the shadow map.
+void Application::CreateDepthTargets(UINT w, UINT h)
+{
+    // The depth-stencil heap: entry 0 the depth buffer, entry 1 the shadow map.
     dsvHeap = CreateDescriptorHeap(device.Get(), D3D12_DESCRIPTOR_HEAP_TYPE_DSV, 2, D3D12_DESCRIPTOR_HEAP_FLAG_NONE);
     const D3D12_CPU_DESCRIPTOR_HANDLE dsvStart = dsvHeap->GetCPUDescriptorHandleForHeapStart();
 
-    // 11. The main depth buffer.
     depthBuffer = CreateDepthTexture(device.Get(), w, h, DXGI_FORMAT_D24_UNORM_S8_UINT, DXGI_FORMAT_D24_UNORM_S8_UINT);
     CreateDepthView(device.Get(), depthBuffer.Get(), DXGI_FORMAT_D24_UNORM_S8_UINT, dsvStart);
 
-    // 12. The shadow map, typeless so that the lighting pipeline can also read it.
+    // The shadow map is typeless so that the lighting pipeline can also read it.
     shadowMap = CreateDepthTexture(device.Get(), static_cast<UINT64>(shadowMapWidth),
                                    static_cast<UINT>(shadowMapHeight), DXGI_FORMAT_R32_TYPELESS, DXGI_FORMAT_D32_FLOAT);
     CreateDepthView(device.Get(), shadowMap.Get(), DXGI_FORMAT_D32_FLOAT,
                     CD3DX12_CPU_DESCRIPTOR_HANDLE(
                         dsvStart, 1, device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_DSV)));
+}
 
-    // 13. Viewport and scissor over the measured client area.
-    viewport = D3D12_VIEWPORT{0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), 0.0f, 1.0f};
-    scissorRect = D3D12_RECT{0, 0, static_cast<LONG>(w), static_cast<LONG>(h)};
-
-    // 14. The main list and the debug interface's list, each closed at once.
+void Application::CreateFrameListsAndFence()
+{
+    // The main list and the debug interface's list.
     CreateClosedCommandList(device.Get(), commandAllocators[frameIndex].Get(), commandList);
     CreateClosedCommandList(device.Get(), commandAllocators[frameIndex].Get(), imguiCommandList);
 
-    // 15. The fence and its auto-reset event.
+    // The fence and its auto-reset event.
     ThrowIfFailed(device->CreateFence(0, D3D12_FENCE_FLAG_NONE, IID_PPV_ARGS(&fence)));
     fenceValues[0] = 1;
     fenceValues[1] = 1;
     fenceEvent = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     if (fenceEvent == nullptr) ThrowIfFailed(HRESULT_FROM_WIN32(GetLastError()));
+}
 
-    // 16. COM for the audio and imaging interfaces.
+HRESULT Application::CreateStoresAndSound()
+{
+    // COM for the audio and imaging interfaces.
     HRESULT result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(result)) return result;
 
-    // 17 to 19. The stores.
     textureManager = std::make_unique<TextureManager>();
     meshBufferManager = std::make_unique<MeshBufferManager>();
     mainPipelines = std::make_unique<PipelineGroup>();
     prePassPipelines = std::make_unique<PipelineGroup>();
     postPassPipelines = std::make_unique<PipelineGroup>();
 
-    // 20. COM once more.
+    // COM again before the audio engine: on a thread that has it already, the call only answers
+    // that it has.
     result = CoInitializeEx(nullptr, COINIT_MULTITHREADED);
     if (FAILED(result)) return result;
 
-    // 21. Sound: the audio engine and its mastering voice.
+    // The audio engine and its mastering voice.
     soundManager = std::make_unique<SoundManager>();
-    result = soundManager->Initialize();
-    if (FAILED(result)) return result;
+    return soundManager->Initialize();
+}
 
-    // 22. The frame clock. Without it no frame could ever be timed, so start-up stops here.
-    LARGE_INTEGER frequency{};
-    if (!QueryPerformanceFrequency(&frequency) || frequency.QuadPart <= 0) return E_FAIL;
-    timerFrequency = frequency.QuadPart;
-
-    // 23. Input: the state block, DirectInput and the attached game controllers.
+HRESULT Application::StartInput(HINSTANCE instance)
+{
+    // The state block, DirectInput and the attached game controllers.
     input = std::make_unique<Input>();
     if (g_directInput == nullptr) {
-        result = DirectInput8Create(instance, 0x0800, IID_IDirectInput8W, reinterpret_cast<void**>(&g_directInput),
-                                    nullptr);
+        const HRESULT result = DirectInput8Create(instance, 0x0800, IID_IDirectInput8W,
+                                                  reinterpret_cast<void**>(&g_directInput), nullptr);
         if (FAILED(result)) return result;
     }
-    result = g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, EnumJoysticksCallback, nullptr, DIEDFL_ATTACHEDONLY);
-    if (FAILED(result)) return result;
+    return g_directInput->EnumDevices(DI8DEVCLASS_GAMECTRL, EnumJoysticksCallback, nullptr, DIEDFL_ATTACHEDONLY);
+}
 
-    // 24. Collision layers and pairs.
-    collisionManager = std::make_unique<CollisionManager>();
-
-    // 25. The game's scene: shared assets, pipelines, lights, layers, sounds and the first screen.
-    if (scene) {
-        result = scene->Initialize();
-        if (FAILED(result)) return result;
-    }
-
-    // 26. The debug interface, last, so that nothing above can draw with it. The installed Dear
-    // ImGui has no docking, so only keyboard and gamepad navigation are switched on.
+void Application::StartDebugInterface(HWND window)
+{
+    // The installed Dear ImGui has no docking, so only keyboard and gamepad navigation are on.
     imguiDescriptorHeap = CreateDescriptorHeap(device.Get(), D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, 1,
                                                D3D12_DESCRIPTOR_HEAP_FLAG_SHADER_VISIBLE);
     ImGui::CreateContext();
@@ -278,7 +312,4 @@ HRESULT Application::Initialize(HINSTANCE instance, HWND window)
     ImGui_ImplDX12_Init(device.Get(), 2, DXGI_FORMAT_R8G8B8A8_UNORM, imguiDescriptorHeap.Get(),
                         imguiDescriptorHeap->GetCPUDescriptorHandleForHeapStart(),
                         imguiDescriptorHeap->GetGPUDescriptorHandleForHeapStart());
-
-    // 27.
-    return S_OK;
 }

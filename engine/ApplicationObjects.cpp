@@ -8,32 +8,10 @@
 #include <cstring>
 
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
 
 using namespace DirectX;
-
-namespace {
-
-// Maps a whole buffer, copies bytes to its start and unmaps. False when the buffer is absent or
-// cannot be mapped; nothing is written then.
-bool WriteToBuffer(ID3D12Resource* buffer, const void* bytes, size_t size)
-{
-    if (buffer == nullptr) return false;
-    void* mapped = nullptr;
-    if (FAILED(buffer->Map(0, nullptr, &mapped)) || mapped == nullptr) return false;
-    std::memcpy(mapped, bytes, size);
-    buffer->Unmap(0, nullptr);
-    return true;
-}
-
-bool WriteTransposed(ID3D12Resource* buffer, FXMMATRIX matrix)
-{
-    XMFLOAT4X4 transposed;
-    XMStoreFloat4x4(&transposed, XMMatrixTranspose(matrix));
-    return WriteToBuffer(buffer, &transposed, sizeof(transposed));
-}
-
-}  // namespace
 
 void Application::AddGameObject(GameObject* object)
 {
@@ -94,6 +72,6 @@ void Application::SetCameraMatrices(float fov, const XMFLOAT4* eye, const XMFLOA
     const XMMATRIX view = XMMatrixLookToLH(eyeVector, XMLoadFloat4(target) - eyeVector, XMLoadFloat4(up));
     // fov is the half-angle: the vertical view is twice as wide.
     const XMMATRIX projection = XMMatrixPerspectiveFovLH(fov * 2.0f, width / height, nearZ, farZ);
-    WriteTransposed(viewBuffer, view);
-    WriteTransposed(projectionBuffer, projection);
+    WriteTransposedMatrix(viewBuffer, view);
+    WriteTransposedMatrix(projectionBuffer, projection);
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-class GraphicsPipeLineObjectBase;
+class RenderPipeline;
 
 class CharacterData {
 public:
@@ -42,7 +42,7 @@ public:
     DirectX::XMFLOAT4X4 inverseWorld{};
     bool dirty = true;  // set by every writer of position, rotation or scale
     std::vector<Microsoft::WRL::ComPtr<ID3D12Resource>> constantBuffers;
-    GraphicsPipeLineObjectBase* pipeline = nullptr;
+    RenderPipeline* pipeline = nullptr;
     uint32_t constantBufferCount = 0;
     std::wstring cameraName = L"MainCamera";
 };

@@ -9,18 +9,18 @@
 #include <unordered_map>
 #include <vector>
 
-#include "rendering/GraphicsPipeLineObjectBase.h"
+#include "engine/RenderPipeline.h"
 
 class PipelineGroup {
 public:
     // Takes ownership in every case; keeps the pipeline only when it initialises on the device.
     // A pipeline under a taken name replaces the old one and runs last.
-    void Register(std::wstring name, GraphicsPipeLineObjectBase* pipeline);
-    GraphicsPipeLineObjectBase* Get(std::wstring name);
+    void Register(std::wstring name, RenderPipeline* pipeline);
+    RenderPipeline* Get(std::wstring name);
     // Records every pipeline in registration order; returns how many lists commandLists holds.
     int CollectCommandLists(bool withMainList);
 
-    std::unordered_map<std::wstring, std::unique_ptr<GraphicsPipeLineObjectBase>> pipelines;
+    std::unordered_map<std::wstring, std::unique_ptr<RenderPipeline>> pipelines;
     std::vector<ID3D12CommandList*> commandLists;
-    std::list<GraphicsPipeLineObjectBase*> order;
+    std::list<RenderPipeline*> order;
 };

@@ -14,12 +14,13 @@
 #include "engine/GameObject.h"
 #include "engine/SceneController.h"
 #include "game/SceneObjectDeleter.h"
+#include "rendering/CameraMap.h"
 
 class GameComponent;
 class GameManager;
 class TerrainComponent;
 
-class KestrelScene : public SceneController {
+class KestrelScene : public SceneController, public CameraMap {
 public:
     KestrelScene();
 
@@ -35,9 +36,9 @@ public:
     void RemoveGameObject(GameObject* object) override;
 
     // The component registered under name, or null. An unknown name is entered with no component.
-    GameComponent* GetCamera(const std::wstring& name);
+    GameComponent* GetCamera(const std::wstring& name) override;
     // Drops the registration of component; a component that is not registered changes nothing.
-    void RemoveCamera(GameComponent* component);
+    void RemoveCamera(GameComponent* component) override;
 
     std::unique_ptr<GameObject> keyBindObject;
     std::unique_ptr<GameObject> gameManagerObject;

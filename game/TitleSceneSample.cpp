@@ -6,13 +6,13 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
 #include "game/SceneAccess.h"
 #include "game/SceneStates.h"
-#include "rendering/ConstantBufferWrites.h"
 
 using namespace DirectX;
 
@@ -37,7 +37,7 @@ float Reciprocal(float size) { return size > 0.0f ? 1.0f / size : 0.0f; }
 float ClientWidth() { return g_application == nullptr ? 960.0f : static_cast<float>(g_application->width); }
 float ClientHeight() { return g_application == nullptr ? 540.0f : static_cast<float>(g_application->height); }
 
-GraphicsPipeLineObjectBase* MainPipeline(const wchar_t* name)
+RenderPipeline* MainPipeline(const wchar_t* name)
 {
     if (g_application == nullptr || !g_application->mainPipelines) return nullptr;
     return g_application->mainPipelines->Get(name);
@@ -97,8 +97,8 @@ void TitleSceneSample::Initialize()
 
 bool TitleSceneSample::Update()
 {
-    GraphicsPipeLineObjectBase* spritePipeline = MainPipeline(L"Sprite");
-    GraphicsPipeLineObjectBase* alphaPipeline = MainPipeline(L"AlphaSprite");
+    RenderPipeline* spritePipeline = MainPipeline(L"Sprite");
+    RenderPipeline* alphaPipeline = MainPipeline(L"AlphaSprite");
     SceneController* scene = g_application == nullptr ? nullptr : g_application->scene.get();
     if (scene != nullptr) sceneState = scene->state;
 

@@ -6,12 +6,12 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
 #include "engine/PipelineGroup.h"
+#include "engine/RenderPipeline.h"
 #include "engine/TextureManager.h"
 #include "game/SceneAccess.h"
-#include "rendering/ConstantBufferWrites.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
 
 using namespace DirectX;
 
@@ -113,7 +113,7 @@ int UIRenderBase::DrawString(int first, float x, float y, float glyphWidth, floa
     return next;
 }
 
-GraphicsPipeLineObjectBase* UIRenderBase::SpritePipeline()
+RenderPipeline* UIRenderBase::SpritePipeline()
 {
     if (g_application == nullptr || !g_application->mainPipelines) return nullptr;
     return g_application->mainPipelines->Get(kPipelineName);
@@ -121,7 +121,7 @@ GraphicsPipeLineObjectBase* UIRenderBase::SpritePipeline()
 
 void UIRenderBase::QueueGlyphs(int count)
 {
-    GraphicsPipeLineObjectBase* pipeline = SpritePipeline();
+    RenderPipeline* pipeline = SpritePipeline();
     if (pipeline == nullptr) return;
     const size_t end = std::min(static_cast<size_t>(std::max(count, 0)), glyphs.size());
     for (size_t i = 0; i < end; ++i) pipeline->AddDrawObject(glyphs[i].get());

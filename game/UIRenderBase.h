@@ -14,7 +14,7 @@
 #include "engine/GameComponent.h"
 #include "rendering/SpriteCharacter.h"
 
-class GraphicsPipeLineObjectBase;
+class RenderPipeline;
 
 class UIRenderBase : public GameComponent {
 public:
@@ -51,7 +51,7 @@ public:
 
 protected:
     // The "Sprite" pipeline of the main pass, looked up anew each frame; null when there is none.
-    static GraphicsPipeLineObjectBase* SpritePipeline();
+    static RenderPipeline* SpritePipeline();
     // Queues glyphs 0 to count - 1, in index order, on the "Sprite" pipeline.
     void QueueGlyphs(int count);
 };

@@ -2,10 +2,10 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/DebugWindow.h"
 #include "engine/GameObject.h"
-#include "game/KestrelScene.h"
-#include "rendering/ConstantBufferWrites.h"
+#include "rendering/CameraMap.h"
 #include "rendering/LightManager.h"
 
 using namespace DirectX;
@@ -65,9 +65,7 @@ void CameraComponent::Rebuild()
 
 void CameraComponent::Release()
 {
-    if (g_application == nullptr) return;
-    // Only the game's scene keeps a camera map.
-    if (auto* scene = dynamic_cast<KestrelScene*>(g_application->scene.get())) scene->RemoveCamera(this);
+    if (CameraMap* cameras = CurrentCameraMap()) cameras->RemoveCamera(this);
 }
 
 void CameraComponent::OnHit(GameObject*, HitAreaBase*) {}

@@ -9,7 +9,7 @@ namespace rendering {
 
 // The render data of the object that owns the camera component registered under name, when that
 // data holds at least count constant buffers (view, projection, eye, in that order); null when the
-// scene is not the game's, the name is not registered or its data falls short.
+// scene keeps no camera map, the name is not registered or its data falls short.
 CharacterData* FindCameraData(const std::wstring& name, unsigned count);
 
 }  // namespace rendering

@@ -1,6 +1,6 @@
 #include "rendering/DirectionalLight.h"
 
-#include "rendering/ConstantBufferWrites.h"
+#include "engine/ConstantBufferWrites.h"
 
 using namespace DirectX;
 

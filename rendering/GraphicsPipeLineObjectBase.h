@@ -1,5 +1,5 @@
-// Base of every render pipeline: one root signature, one pipeline state, one command list per back
-// buffer, the objects queued for this frame and the pipeline's own descriptor slots by name.
+// Base of every drawing pipeline: one root signature, one pipeline state, one command list per back
+// buffer, and the start-up and per-frame steps they share.
 #pragma once
 
 #include <windows.h>
@@ -7,29 +7,12 @@
 #include <wrl/client.h>
 
 #include <cstdint>
-#include <list>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-class CharacterData;
+#include "engine/RenderPipeline.h"
 
-class GraphicsPipeLineObjectBase {
-public:
-    GraphicsPipeLineObjectBase() = default;
-    virtual ~GraphicsPipeLineObjectBase() = default;
-
-    GraphicsPipeLineObjectBase(const GraphicsPipeLineObjectBase&) = delete;
-    GraphicsPipeLineObjectBase& operator=(const GraphicsPipeLineObjectBase&) = delete;
-
-    // Re-creates what the pipeline keeps per scene (its descriptor heap and the views in it).
-    virtual HRESULT Reset() = 0;
-    // Builds the root signature, pipeline state, command lists and the pipeline's own resources.
-    virtual HRESULT Initialize(ID3D12Device* device) = 0;
-    // Records this frame's work for the queued objects; returns the closed list or null.
-    virtual ID3D12GraphicsCommandList* Draw() = 0;
-    virtual void AddDrawObject(CharacterData* object) { drawList.push_back(object); }
-
+class GraphicsPipeLineObjectBase : public RenderPipeline {
 protected:
     // The start-up steps every drawing pipeline shares, in their order. Each throws HrException
     // (or the file reader's exception for a missing shader) as the pipelines' failure rule says.
@@ -44,24 +27,23 @@ protected:
     void CreateCommandLists(ID3D12Device* device);
     // Resets this frame's list on this frame's allocator with the pipeline state and returns it.
     ID3D12GraphicsCommandList* BeginFrameList();
-    // The slot of a named resource in the pipeline's own heap: found by name, or taken next and
-    // filled by createView(slot) on the name's first use since the last reset.
+    // The slot of a named resource among the first capacity slots of the pipeline's own heap:
+    // found by name, or taken next and filled by createView(slot) on the name's first use since the
+    // last reset. -1 when the name is new and every slot is taken: nothing is created or recorded,
+    // so a full heap never gets a view written past its end.
     template <typename CreateView>
-    int32_t DescriptorSlot(const std::wstring& name, CreateView&& createView)
+    int32_t DescriptorSlot(const std::wstring& name, int32_t capacity, CreateView&& createView)
     {
-        auto [entry, inserted] = descriptorSlots.try_emplace(name, descriptorCount);
-        if (inserted) {
-            createView(descriptorCount);
-            ++descriptorCount;
-        }
-        return entry->second;
+        if (auto found = descriptorSlots.find(name); found != descriptorSlots.end()) return found->second;
+        if (descriptorCount >= capacity) return -1;
+        const int32_t slot = descriptorCount++;
+        createView(slot);
+        descriptorSlots.emplace(name, slot);
+        return slot;
     }
 
 public:
     std::vector<Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList>> commandLists;
     Microsoft::WRL::ComPtr<ID3D12RootSignature> rootSignature;
     Microsoft::WRL::ComPtr<ID3D12PipelineState> pipelineState;
-    std::list<CharacterData*> drawList;
-    std::unordered_map<std::wstring, int32_t> descriptorSlots;
-    int32_t descriptorCount = 0;
 };

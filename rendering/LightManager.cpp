@@ -1,7 +1,7 @@
 #include "rendering/LightManager.h"
 
 #include "engine/Application.h"
-#include "rendering/ConstantBufferWrites.h"
+#include "engine/ConstantBufferWrites.h"
 
 using namespace DirectX;
 

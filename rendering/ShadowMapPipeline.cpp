@@ -6,11 +6,11 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
-#include "rendering/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
 #include "rendering/MeshInputLayout.h"
 #include "rendering/PipelineStateParts.h"

@@ -11,7 +11,7 @@
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/TextureManager.h"
-#include "rendering/CameraLookup.h"
+#include "rendering/CameraBinder.h"
 #include "rendering/PipelineStateParts.h"
 #include "rendering/RootParameters.h"
 #include "rendering/SpriteCharacter.h"
@@ -111,21 +111,57 @@ HRESULT SpriteRenderPipeline::Initialize(ID3D12Device* device)
     return Reset();
 }
 
+// What one frame's recording shares between its sprites: the list, where this back buffer's half
+// of each constant buffer starts, the heap's texture views, the camera bound last and the texture
+// bound last, and how many sprites have taken a constant slot.
+struct SpriteRenderPipeline::FrameState {
+    ID3D12GraphicsCommandList* list = nullptr;
+    UINT64 frameOffset = 0;
+    D3D12_GPU_VIRTUAL_ADDRESS worldBase = 0;
+    D3D12_GPU_VIRTUAL_ADDRESS uvBase = 0;
+    D3D12_GPU_VIRTUAL_ADDRESS sizeBase = 0;
+    D3D12_GPU_VIRTUAL_ADDRESS colorBase = 0;
+    D3D12_GPU_VIRTUAL_ADDRESS paramBase = 0;
+    D3D12_GPU_DESCRIPTOR_HANDLE heapStart{};
+    UINT increment = 0;
+    rendering::CameraBinder camera{2};
+    const wchar_t* lastTextureName = nullptr;
+    int32_t textureSlot = -1;
+    uint32_t count = 0;
+};
+
 ID3D12GraphicsCommandList* SpriteRenderPipeline::Draw()
 {
     // Without the heap that a failed reset could not make, no texture can be bound: the queue is
     // dropped until a later reset succeeds.
     if (!descriptorHeap) drawList.clear();
     if (drawList.empty()) return nullptr;
-    ID3D12GraphicsCommandList* list = BeginFrameList();
+    FrameState frame;
+    frame.list = BeginFrameList();
+    g_application->SetMainRenderTarget(frame.list);
+    TransitionBackBuffer(frame.list, D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
+    BindFrameState(frame);
+    for (CharacterData* object : drawList) DrawSprite(frame, *static_cast<SpriteCharacter*>(object));
+    TransitionBackBuffer(frame.list, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
+    drawList.clear();
+    frame.list->Close();
+    // The list has not run yet: the constants only need to be in place when it is executed.
+    WriteStagedConstants(frame.frameOffset, frame.count);
+    return frame.list;
+}
+
+void SpriteRenderPipeline::TransitionBackBuffer(ID3D12GraphicsCommandList* list, D3D12_RESOURCE_STATES before,
+                                                D3D12_RESOURCE_STATES after)
+{
     Application& app = *g_application;
-    const UINT frame = app.frameIndex;
+    const D3D12_RESOURCE_BARRIER barrier = rendering::Transition(app.renderTargets[app.frameIndex].Get(), before, after);
+    list->ResourceBarrier(1, &barrier);
+}
 
-    app.SetMainRenderTarget(list);
-    const D3D12_RESOURCE_BARRIER toTarget = rendering::Transition(
-        app.renderTargets[frame].Get(), D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET);
-    list->ResourceBarrier(1, &toTarget);
-
+void SpriteRenderPipeline::BindFrameState(FrameState& frame)
+{
+    Application& app = *g_application;
+    ID3D12GraphicsCommandList* list = frame.list;
     list->SetGraphicsRootSignature(rootSignature.Get());
     ID3D12DescriptorHeap* heaps[] = {descriptorHeap.Get()};
     list->SetDescriptorHeaps(1, heaps);
@@ -135,85 +171,66 @@ ID3D12GraphicsCommandList* SpriteRenderPipeline::Draw()
     if (const D3D12_INDEX_BUFFER_VIEW* indices = app.meshBufferManager->GetIndexBufferView(L"Sprite"))
         list->IASetIndexBuffer(indices);
 
-    const UINT64 frameOffset = UINT64{frame} * kMaxSpritesPerFrame * kSlotBytes;
-    const D3D12_GPU_VIRTUAL_ADDRESS worldBase = worldBuffer->GetGPUVirtualAddress() + frameOffset;
-    const D3D12_GPU_VIRTUAL_ADDRESS uvBase = uvBuffer->GetGPUVirtualAddress() + frameOffset;
-    const D3D12_GPU_VIRTUAL_ADDRESS sizeBase = sizeBuffer->GetGPUVirtualAddress() + frameOffset;
-    const D3D12_GPU_VIRTUAL_ADDRESS colorBase = colorBuffer->GetGPUVirtualAddress() + frameOffset;
-    const D3D12_GPU_VIRTUAL_ADDRESS paramBase = paramBuffer->GetGPUVirtualAddress() + frameOffset;
-    const D3D12_GPU_DESCRIPTOR_HANDLE heapStart = descriptorHeap->GetGPUDescriptorHandleForHeapStart();
-    const UINT increment = app.device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+    frame.frameOffset = UINT64{app.frameIndex} * kMaxSpritesPerFrame * kSlotBytes;
+    frame.worldBase = worldBuffer->GetGPUVirtualAddress() + frame.frameOffset;
+    frame.uvBase = uvBuffer->GetGPUVirtualAddress() + frame.frameOffset;
+    frame.sizeBase = sizeBuffer->GetGPUVirtualAddress() + frame.frameOffset;
+    frame.colorBase = colorBuffer->GetGPUVirtualAddress() + frame.frameOffset;
+    frame.paramBase = paramBuffer->GetGPUVirtualAddress() + frame.frameOffset;
+    frame.heapStart = descriptorHeap->GetGPUDescriptorHandleForHeapStart();
+    frame.increment = app.device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+}
 
-    std::wstring lastCameraName;
-    bool cameraBound = false;
-    const wchar_t* lastTextureName = nullptr;
-    int32_t textureSlot = -1;
-    uint32_t count = 0;
+int32_t SpriteRenderPipeline::TextureSlot(const std::wstring& name)
+{
+    Application& app = *g_application;
+    return DescriptorSlot(name, static_cast<int32_t>(kHeapDescriptors) - kFirstTextureIndex, [&](int32_t slot) {
+        app.textureManager->CreateShaderResourceView(app.device.Get(), descriptorHeap.Get(),
+                                                     static_cast<uint32_t>(slot + kFirstTextureIndex), name);
+    });
+}
 
-    for (CharacterData* object : drawList) {
-        auto* sprite = static_cast<SpriteCharacter*>(object);
-        if (sprite->cameraName != lastCameraName) {
-            if (CharacterData* camera = rendering::FindCameraData(sprite->cameraName, 2)) {
-                lastCameraName = sprite->cameraName;
-                cameraBound = true;
-                list->SetGraphicsRootConstantBufferView(kCameraViewRoot,
-                                                        camera->GetConstantBuffer(0)->GetGPUVirtualAddress());
-                list->SetGraphicsRootConstantBufferView(kCameraProjectionRoot,
-                                                        camera->GetConstantBuffer(1)->GetGPUVirtualAddress());
-            }
-        }
+void SpriteRenderPipeline::DrawSprite(FrameState& frame, SpriteCharacter& sprite)
+{
+    const bool cameraBound = frame.camera.Bind(frame.list, sprite.cameraName, kCameraViewRoot);
 
-        // A frame index past the sprite's frames is a programming error that ends the program.
-        const std::unique_ptr<SpriteFrame>& frameRecord = sprite->frames.at(sprite->currentFrame);
-        if (!frameRecord) throw std::out_of_range("sprite frame slot is empty");
+    // A frame index past the sprite's frames is a programming error that ends the program.
+    const std::unique_ptr<SpriteFrame>& frameRecord = sprite.frames.at(sprite.currentFrame);
+    if (!frameRecord) throw std::out_of_range("sprite frame slot is empty");
 
-        if (sprite->textureName != lastTextureName && sprite->textureName != nullptr) {
-            const std::wstring name(sprite->textureName);
-            auto found = descriptorSlots.find(name);
-            if (found != descriptorSlots.end()) {
-                textureSlot = found->second;
-            } else if (descriptorCount + kFirstTextureIndex < static_cast<int32_t>(kHeapDescriptors)) {
-                app.textureManager->CreateShaderResourceView(app.device.Get(), descriptorHeap.Get(),
-                                                             static_cast<uint32_t>(descriptorCount + kFirstTextureIndex),
-                                                             name);
-                descriptorSlots.emplace(name, descriptorCount);
-                textureSlot = descriptorCount++;
-            } else {
-                textureSlot = -1;  // the heap is full: this texture cannot be shown
-            }
-            lastTextureName = sprite->textureName;
-        }
-
-        // Nothing sensible can be drawn without a camera, a texture or a free constant slot.
-        if (!cameraBound || sprite->textureName == nullptr || textureSlot < 0 || count >= kMaxSpritesPerFrame)
-            continue;
-
-        const UINT64 slot = UINT64{count} * kSlotBytes;
-        list->SetGraphicsRootConstantBufferView(kWorldRoot, worldBase + slot);
-        list->SetGraphicsRootConstantBufferView(kUVRoot, uvBase + slot);
-        list->SetGraphicsRootConstantBufferView(kSizeRoot, sizeBase + slot);
-        list->SetGraphicsRootConstantBufferView(kColorRoot, colorBase + slot);
-        list->SetGraphicsRootConstantBufferView(kParamRoot, paramBase + slot);
-
-        stagedUV[count] = frameRecord->uvRect;
-        stagedSize[count] = {static_cast<float>(frameRecord->pixelWidth), static_cast<float>(frameRecord->pixelHeight)};
-        stagedColor[count] = sprite->color;
-        stagedParams[count] = sprite->shaderParams;
-        XMStoreFloat4x4(&stagedWorld[count], XMMatrixTranspose(XMLoadFloat4x4(sprite->GetWorldMatrix())));
-
-        list->SetGraphicsRootDescriptorTable(
-            kTextureRoot, {heapStart.ptr + UINT64(textureSlot + kFirstTextureIndex) * increment});
-        list->DrawIndexedInstanced(6, 1, 0, 0, 0);
-        ++count;
+    if (sprite.textureName != frame.lastTextureName && sprite.textureName != nullptr) {
+        // A full heap leaves no slot: that texture cannot be shown.
+        frame.textureSlot = TextureSlot(sprite.textureName);
+        frame.lastTextureName = sprite.textureName;
     }
 
-    const D3D12_RESOURCE_BARRIER toPresent = rendering::Transition(
-        app.renderTargets[frame].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT);
-    list->ResourceBarrier(1, &toPresent);
-    drawList.clear();
-    list->Close();
+    // Nothing sensible can be drawn without a camera, a texture or a free constant slot.
+    if (!cameraBound || sprite.textureName == nullptr || frame.textureSlot < 0 || frame.count >= kMaxSpritesPerFrame)
+        return;
 
-    // The list has not run yet: the constants only need to be in place when it is executed.
+    ID3D12GraphicsCommandList* list = frame.list;
+    const uint32_t count = frame.count;
+    const UINT64 slot = UINT64{count} * kSlotBytes;
+    list->SetGraphicsRootConstantBufferView(kWorldRoot, frame.worldBase + slot);
+    list->SetGraphicsRootConstantBufferView(kUVRoot, frame.uvBase + slot);
+    list->SetGraphicsRootConstantBufferView(kSizeRoot, frame.sizeBase + slot);
+    list->SetGraphicsRootConstantBufferView(kColorRoot, frame.colorBase + slot);
+    list->SetGraphicsRootConstantBufferView(kParamRoot, frame.paramBase + slot);
+
+    stagedUV[count] = frameRecord->uvRect;
+    stagedSize[count] = {static_cast<float>(frameRecord->pixelWidth), static_cast<float>(frameRecord->pixelHeight)};
+    stagedColor[count] = sprite.color;
+    stagedParams[count] = sprite.shaderParams;
+    XMStoreFloat4x4(&stagedWorld[count], XMMatrixTranspose(XMLoadFloat4x4(sprite.GetWorldMatrix())));
+
+    list->SetGraphicsRootDescriptorTable(
+        kTextureRoot, {frame.heapStart.ptr + UINT64(frame.textureSlot + kFirstTextureIndex) * frame.increment});
+    list->DrawIndexedInstanced(6, 1, 0, 0, 0);
+    ++frame.count;
+}
+
+void SpriteRenderPipeline::WriteStagedConstants(UINT64 frameOffset, uint32_t count)
+{
     uint8_t* size = MapForWriting(sizeBuffer.Get());
     uint8_t* uv = MapForWriting(uvBuffer.Get());
     uint8_t* color = MapForWriting(colorBuffer.Get());
@@ -232,5 +249,4 @@ ID3D12GraphicsCommandList* SpriteRenderPipeline::Draw()
     colorBuffer->Unmap(0, nullptr);
     paramBuffer->Unmap(0, nullptr);
     worldBuffer->Unmap(0, nullptr);
-    return list;
 }

@@ -7,8 +7,11 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 #include "rendering/GraphicsPipeLineObjectBase.h"
+
+class SpriteCharacter;
 
 // Sprites one pipeline draws in one frame; further sprites of that frame are not drawn.
 inline constexpr uint32_t kMaxSpritesPerFrame = 512;
@@ -42,4 +45,18 @@ public:
     std::array<DirectX::XMFLOAT4X4, kMaxSpritesPerFrame> stagedWorld{};
     std::array<DirectX::XMFLOAT4, kMaxSpritesPerFrame> stagedColor{};
     std::array<DirectX::XMFLOAT2, kMaxSpritesPerFrame> stagedParams{};
+
+private:
+    struct FrameState;
+
+    void TransitionBackBuffer(ID3D12GraphicsCommandList* list, D3D12_RESOURCE_STATES before,
+                              D3D12_RESOURCE_STATES after);
+    // What every sprite of the frame shares: signature, heap, quad buffers, constant-slot bases.
+    void BindFrameState(FrameState& frame);
+    // The heap slot (from kFirstTextureIndex) of the named texture's view; -1 when the heap is full.
+    int32_t TextureSlot(const std::wstring& name);
+    // Binds the sprite's camera, texture and constant slot and draws its quad, staging its constants.
+    void DrawSprite(FrameState& frame, SpriteCharacter& sprite);
+    // Copies the staged constants of count sprites into this back buffer's half of the buffers.
+    void WriteStagedConstants(UINT64 frameOffset, uint32_t count);
 };

@@ -7,14 +7,14 @@
 #include <cstring>
 
 #include "engine/Application.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
-#include "rendering/CameraLookup.h"
-#include "rendering/ConstantBufferWrites.h"
+#include "rendering/CameraBinder.h"
 #include "rendering/LightManager.h"
 #include "rendering/MeshInputLayout.h"
 #include "rendering/PipelineStateParts.h"
@@ -182,26 +182,34 @@ void StandardLightingPipeline::AddDrawObject(CharacterData* object)
     }
 }
 
-void StandardLightingPipeline::SetTexture(Application* app, TextureManager* textures, ID3D12GraphicsCommandList* list,
-                                          int32_t rootIndex, std::wstring name)
+void StandardLightingPipeline::SetTexture(ID3D12GraphicsCommandList* list, int32_t rootIndex, const std::wstring& name)
 {
-    auto found = descriptorSlots.find(name);
-    int32_t slot;
-    if (found != descriptorSlots.end()) {
-        slot = found->second;
-    } else {
-        // A full heap has no room for another view: the table keeps what it held.
-        if (descriptorCount >= static_cast<int32_t>(kHeapDescriptors)) return;
-        slot = descriptorCount;
-        textures->CreateShaderResourceView(app->device.Get(), descriptorHeap.Get(), static_cast<uint32_t>(slot), name);
-        descriptorSlots.emplace(std::move(name), slot);
-        ++descriptorCount;
-    }
-    const UINT increment = app->device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
+    Application& app = *g_application;
+    const int32_t slot = DescriptorSlot(name, static_cast<int32_t>(kHeapDescriptors), [&](int32_t index) {
+        app.textureManager->CreateShaderResourceView(app.device.Get(), descriptorHeap.Get(),
+                                                     static_cast<uint32_t>(index), name);
+    });
+    // A full heap has no room for another view: the table keeps what it held.
+    if (slot < 0) return;
+    BindHeapSlot(list, rootIndex, slot);
+}
+
+void StandardLightingPipeline::BindHeapSlot(ID3D12GraphicsCommandList* list, int32_t rootIndex, int32_t slot)
+{
+    const UINT increment =
+        g_application->device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
     list->SetGraphicsRootDescriptorTable(
         static_cast<UINT>(rootIndex),
         {descriptorHeap->GetGPUDescriptorHandleForHeapStart().ptr + UINT64(slot) * increment});
 }
+
+// The names bound last on this list, so that what consecutive objects share is bound once.
+struct StandardLightingPipeline::ObjectBindings {
+    rendering::CameraBinder camera{3};
+    std::wstring lastBoneName;
+    std::wstring lastAmbientName;
+    std::wstring lastDirectionalName;
+};
 
 ID3D12GraphicsCommandList* StandardLightingPipeline::Draw()
 {
@@ -210,128 +218,124 @@ ID3D12GraphicsCommandList* StandardLightingPipeline::Draw()
     if (!descriptorHeap) drawList.clear();
     if (drawList.empty()) return nullptr;
     ID3D12GraphicsCommandList* list = BeginFrameList();
+    TextureEntry* normalBuffer = IsToon() ? g_application->textureManager->Get(L"NormalBuffer") : nullptr;
+    BeginTargets(list, normalBuffer);
+    BindFrameConstants(list);
+    ObjectBindings bindings;
+    for (CharacterData* queued : drawList) DrawObject(list, *static_cast<FBXCharacterData*>(queued), bindings);
+    EndTargets(list, normalBuffer);
+    drawList.clear();
+    list->Close();
+    return list;
+}
+
+void StandardLightingPipeline::BeginTargets(ID3D12GraphicsCommandList* list, TextureEntry* normalBuffer)
+{
     Application& app = *g_application;
-    const UINT frame = app.frameIndex;
-    std::wstring lastCameraName, lastBoneName, lastAmbientName, lastDirectionalName, lastMaterialName;
-
-    ID3D12Resource* backBuffer = app.renderTargets[frame].Get();
-    TextureEntry* normalBuffer = IsToon() ? app.textureManager->Get(L"NormalBuffer") : nullptr;
-    D3D12_RESOURCE_BARRIER barriers[3] = {
-        rendering::Transition(backBuffer, D3D12_RESOURCE_STATE_PRESENT, D3D12_RESOURCE_STATE_RENDER_TARGET),
+    const D3D12_RESOURCE_BARRIER barriers[3] = {
+        rendering::Transition(app.renderTargets[app.frameIndex].Get(), D3D12_RESOURCE_STATE_PRESENT,
+                              D3D12_RESOURCE_STATE_RENDER_TARGET),
         rendering::Transition(app.shadowMap.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, rendering::kShaderResourceStates),
-        {},
+        normalBuffer == nullptr ? D3D12_RESOURCE_BARRIER{}
+                                : rendering::Transition(normalBuffer->texture.Get(), rendering::kShaderResourceStates,
+                                                        D3D12_RESOURCE_STATE_RENDER_TARGET),
     };
-    UINT barrierCount = 2;
-    const D3D12_CPU_DESCRIPTOR_HANDLE depthView = app.dsvHeap->GetCPUDescriptorHandleForHeapStart();
-    if (normalBuffer != nullptr) {
-        barriers[2] = rendering::Transition(normalBuffer->texture.Get(), rendering::kShaderResourceStates,
-                                            D3D12_RESOURCE_STATE_RENDER_TARGET);
-        barrierCount = 3;
-        const D3D12_CPU_DESCRIPTOR_HANDLE targets[2] = {
-            CD3DX12_CPU_DESCRIPTOR_HANDLE(app.rtvHeap->GetCPUDescriptorHandleForHeapStart(), static_cast<INT>(frame),
-                                          app.rtvDescriptorSize),
-            normalBuffer->rtvHeap->GetCPUDescriptorHandleForHeapStart(),
-        };
-        list->OMSetRenderTargets(2, targets, FALSE, &depthView);
-        list->RSSetViewports(1, &app.viewport);
-        list->RSSetScissorRects(1, &app.scissorRect);
-        list->ResourceBarrier(barrierCount, barriers);
-    } else {
-        list->ResourceBarrier(barrierCount, barriers);
+    if (normalBuffer == nullptr) {
+        list->ResourceBarrier(2, barriers);
         app.SetMainRenderTarget(list);
+        return;
     }
+    // Toon variants also write the normals the outline pass reads.
+    const Application::MainTargets main = app.MainTargetHandles();
+    const D3D12_CPU_DESCRIPTOR_HANDLE targets[2] = {main.renderTarget,
+                                                    normalBuffer->rtvHeap->GetCPUDescriptorHandleForHeapStart()};
+    list->OMSetRenderTargets(2, targets, FALSE, &main.depth);
+    list->RSSetViewports(1, &app.viewport);
+    list->RSSetScissorRects(1, &app.scissorRect);
+    list->ResourceBarrier(3, barriers);
+}
 
+void StandardLightingPipeline::EndTargets(ID3D12GraphicsCommandList* list, TextureEntry* normalBuffer)
+{
+    Application& app = *g_application;
+    const D3D12_RESOURCE_BARRIER reverse[3] = {
+        rendering::Transition(app.renderTargets[app.frameIndex].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET,
+                              D3D12_RESOURCE_STATE_PRESENT),
+        rendering::Transition(app.shadowMap.Get(), rendering::kShaderResourceStates, D3D12_RESOURCE_STATE_DEPTH_WRITE),
+        normalBuffer == nullptr ? D3D12_RESOURCE_BARRIER{}
+                                : rendering::Transition(normalBuffer->texture.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET,
+                                                        rendering::kShaderResourceStates),
+    };
+    list->ResourceBarrier(normalBuffer == nullptr ? 2 : 3, reverse);
+}
+
+void StandardLightingPipeline::BindFrameConstants(ID3D12GraphicsCommandList* list)
+{
     list->SetGraphicsRootSignature(rootSignature.Get());
     list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
     ID3D12DescriptorHeap* heaps[] = {descriptorHeap.Get()};
     list->SetDescriptorHeaps(1, heaps);
 
-    SetTexture(&app, app.textureManager.get(), list, toneTextureRootIndex, L"ToneTexture");
+    SetTexture(list, toneTextureRootIndex, L"ToneTexture");
+    if (shadowPipeline == nullptr) return;
 
-    if (shadowPipeline != nullptr) {
-        const UINT increment = app.device->GetDescriptorHandleIncrementSize(D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV);
-        list->SetGraphicsRootDescriptorTable(
-            static_cast<UINT>(shadowMapRootIndex),
-            {descriptorHeap->GetGPUDescriptorHandleForHeapStart().ptr + UINT64(descriptorSlots[L"SHADOW_MAP"]) * increment});
-        DirectionalLight* light = LightManager::GetInstance()->GetDirectionalLight(L"SCENE_DIRECTIONAL");
-        if (light != nullptr && shadowMatrixBuffer) {
-            const XMMATRIX lightViewProjection =
-                XMMatrixMultiply(XMLoadFloat4x4A(&light->lightView), XMLoadFloat4x4(&shadowPipeline->projection));
-            WriteTransposedMatrix(shadowMatrixBuffer.Get(), lightViewProjection);
-            list->SetGraphicsRootConstantBufferView(static_cast<UINT>(shadowMapRootIndex + 1),
-                                                    shadowMatrixBuffer->GetGPUVirtualAddress());
-        }
+    BindHeapSlot(list, shadowMapRootIndex, descriptorSlots[L"SHADOW_MAP"]);
+    DirectionalLight* light = LightManager::GetInstance()->GetDirectionalLight(L"SCENE_DIRECTIONAL");
+    if (light != nullptr && shadowMatrixBuffer) {
+        const XMMATRIX lightViewProjection =
+            XMMatrixMultiply(XMLoadFloat4x4A(&light->lightView), XMLoadFloat4x4(&shadowPipeline->projection));
+        WriteTransposedMatrix(shadowMatrixBuffer.Get(), lightViewProjection);
+        list->SetGraphicsRootConstantBufferView(static_cast<UINT>(shadowMapRootIndex + 1),
+                                                shadowMatrixBuffer->GetGPUVirtualAddress());
     }
+}
+
+void StandardLightingPipeline::DrawObject(ID3D12GraphicsCommandList* list, FBXCharacterData& object,
+                                          ObjectBindings& bindings)
+{
+    Application& app = *g_application;
+    // An object without its world buffer or model has nothing that could be placed.
+    ID3D12Resource* worldBuffer = object.GetConstantBuffer(0);
+    if (worldBuffer == nullptr || object.model == nullptr) return;
+    list->SetGraphicsRootConstantBufferView(static_cast<UINT>(objectRootIndex), worldBuffer->GetGPUVirtualAddress());
+    const uint32_t next =
+        boneBinder(static_cast<uint32_t>(objectRootIndex + 1), bindings.lastBoneName, &app, list, &object);
+    const bool cameraBound = bindings.camera.Bind(list, object.cameraName, next);
+    const uint32_t ambientRoot =
+        directionalBinder(static_cast<uint32_t>(lightRootIndex), bindings.lastDirectionalName, &app, list, &object);
+    ambientBinder(ambientRoot, bindings.lastAmbientName, &app, list, &object);
+    // Until some object of this list has found its camera there is no view to draw with.
+    if (!cameraBound) return;
 
     MeshBufferManager& meshes = *app.meshBufferManager;
-    bool cameraBound = false;
-    for (CharacterData* queued : drawList) {
-        auto* object = static_cast<FBXCharacterData*>(queued);
-        lastMaterialName.clear();
-        // An object without its world buffer or model has nothing that could be placed.
-        ID3D12Resource* worldBuffer = object->GetConstantBuffer(0);
-        if (worldBuffer == nullptr || object->model == nullptr) continue;
-        list->SetGraphicsRootConstantBufferView(static_cast<UINT>(objectRootIndex), worldBuffer->GetGPUVirtualAddress());
-        const uint32_t next = boneBinder(static_cast<uint32_t>(objectRootIndex + 1), lastBoneName, &app, list, object);
-
-        if (object->cameraName != lastCameraName) {
-            // An unregistered name binds nothing: the object is drawn with the camera bound before.
-            if (CharacterData* camera = rendering::FindCameraData(object->cameraName, 3)) {
-                lastCameraName = object->cameraName;
-                cameraBound = true;
-                list->SetGraphicsRootConstantBufferView(next, camera->GetConstantBuffer(0)->GetGPUVirtualAddress());
-                list->SetGraphicsRootConstantBufferView(next + 1, camera->GetConstantBuffer(1)->GetGPUVirtualAddress());
-                list->SetGraphicsRootConstantBufferView(next + 2, camera->GetConstantBuffer(2)->GetGPUVirtualAddress());
-            }
+    FBXModelData& model = *object.model;
+    std::wstring lastMaterialName;
+    for (const auto& mesh : model.meshes) {
+        const bool vertices = meshes.SetVertexBuffer(list, mesh->meshKey);
+        const bool indices = meshes.SetIndexBuffer(list, mesh->meshKey);
+        if (!mesh->materialName.empty() && mesh->materialName != lastMaterialName) {
+            lastMaterialName = mesh->materialName;
+            BindMaterial(list, model, mesh->materialName);
         }
-        const uint32_t ambientRoot =
-            directionalBinder(static_cast<uint32_t>(lightRootIndex), lastDirectionalName, &app, list, object);
-        ambientBinder(ambientRoot, lastAmbientName, &app, list, object);
-        // Until some object of this list has found its camera there is no view to draw with.
-        if (!cameraBound) continue;
-
-        FBXModelData& model = *object->model;
-        for (const auto& mesh : model.meshes) {
-            const bool vertices = meshes.SetVertexBuffer(list, mesh->meshKey);
-            const bool indices = meshes.SetIndexBuffer(list, mesh->meshKey);
-            if (!mesh->materialName.empty() && mesh->materialName != lastMaterialName) {
-                lastMaterialName = mesh->materialName;
-                auto entry = model.materials.find(mesh->materialName);
-                if (entry != model.materials.end() && entry->second) {
-                    const FBXMaterialData& material = *entry->second;
-                    if (material.constantBuffer) {
-                        list->SetGraphicsRootConstantBufferView(kMaterialRoot,
-                                                                material.constantBuffer->GetGPUVirtualAddress());
-                    }
-                    if (!material.diffuseTextures.empty())
-                        SetTexture(&app, app.textureManager.get(), list, materialTextureRootIndex,
-                                   material.diffuseTextures.front());
-                    if (!material.specularTextures.empty())
-                        SetTexture(&app, app.textureManager.get(), list, materialTextureRootIndex + 1,
-                                   material.specularTextures.front());
-                    if (!material.normalTextures.empty())
-                        SetTexture(&app, app.textureManager.get(), list, materialTextureRootIndex + 2,
-                                   material.normalTextures.front());
-                }
-            }
-            // A mesh whose buffers are missing has nothing to draw.
-            if (!vertices || !indices) continue;
-            list->DrawIndexedInstanced(static_cast<UINT>(mesh->indices.size()), 1, 0, 0, 0);
-        }
+        // A mesh whose buffers are missing has nothing to draw.
+        if (!vertices || !indices) continue;
+        list->DrawIndexedInstanced(static_cast<UINT>(mesh->indices.size()), 1, 0, 0, 0);
     }
+}
 
-    D3D12_RESOURCE_BARRIER reverse[3] = {
-        rendering::Transition(backBuffer, D3D12_RESOURCE_STATE_RENDER_TARGET, D3D12_RESOURCE_STATE_PRESENT),
-        rendering::Transition(app.shadowMap.Get(), rendering::kShaderResourceStates, D3D12_RESOURCE_STATE_DEPTH_WRITE),
-        {},
-    };
-    if (normalBuffer != nullptr) {
-        reverse[2] = rendering::Transition(normalBuffer->texture.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET,
-                                           rendering::kShaderResourceStates);
+void StandardLightingPipeline::BindMaterial(ID3D12GraphicsCommandList* list, const FBXModelData& model,
+                                            const std::wstring& name)
+{
+    auto entry = model.materials.find(name);
+    if (entry == model.materials.end() || !entry->second) return;
+    const FBXMaterialData& material = *entry->second;
+    if (material.constantBuffer) {
+        list->SetGraphicsRootConstantBufferView(kMaterialRoot, material.constantBuffer->GetGPUVirtualAddress());
     }
-    list->ResourceBarrier(barrierCount, reverse);
-
-    drawList.clear();
-    list->Close();
-    return list;
+    if (!material.diffuseTextures.empty())
+        SetTexture(list, materialTextureRootIndex, material.diffuseTextures.front());
+    if (!material.specularTextures.empty())
+        SetTexture(list, materialTextureRootIndex + 1, material.specularTextures.front());
+    if (!material.normalTextures.empty())
+        SetTexture(list, materialTextureRootIndex + 2, material.normalTextures.front());
 }

@@ -10,9 +10,10 @@
 #include "rendering/GraphicsPipeLineObjectBase.h"
 #include "rendering/RootParamBinder.h"
 
-class Application;
+class FBXCharacterData;
+class FBXModelData;
 class ShadowMapPipeline;
-class TextureManager;
+struct TextureEntry;
 
 class StandardLightingPipeline : public GraphicsPipeLineObjectBase {
 public:
@@ -41,17 +42,16 @@ public:
     void AddDrawObject(CharacterData* object) override;
 
     // Binds the view of the named texture at rootIndex, creating it in the next free slot the first
-    // time the name is used since the last reset.
-    void SetTexture(Application* app, TextureManager* textures, ID3D12GraphicsCommandList* list, int32_t rootIndex,
-                    std::wstring name);
+    // time the name is used since the last reset. With the heap full a new name binds nothing.
+    void SetTexture(ID3D12GraphicsCommandList* list, int32_t rootIndex, const std::wstring& name);
 
     bool IsSkinned() const { return (flags & kSkinnedFlag) != 0; }
     bool IsLit() const { return (flags & kShadingMask) != 0; }
     bool IsToon() const { return (flags & kToonMask) == kToonMask; }
 
     Microsoft::WRL::ComPtr<ID3D12DescriptorHeap> descriptorHeap;
-    GraphicsPipeLineObjectBase* edgeDrawPipeline = nullptr;  // not owned; toon variants only
-    ShadowMapPipeline* shadowPipeline = nullptr;             // not owned; lit variants only
+    RenderPipeline* edgeDrawPipeline = nullptr;      // not owned; toon variants only
+    ShadowMapPipeline* shadowPipeline = nullptr;     // not owned; lit variants only
     uint32_t flags = 0;
     RootParamBinder boneBinder = RootParamNone;
     RootParamBinder ambientBinder = RootParamNone;
@@ -62,4 +62,18 @@ public:
     int32_t toneTextureRootIndex = 0;
     int32_t shadowMapRootIndex = 0;
     Microsoft::WRL::ComPtr<ID3D12Resource> shadowMatrixBuffer;  // lit variants: transposed V x P first
+
+private:
+    struct ObjectBindings;
+
+    void BindHeapSlot(ID3D12GraphicsCommandList* list, int32_t rootIndex, int32_t slot);
+    // The back buffer (and, for toon variants, the normal buffer) as targets, the shadow map
+    // readable; EndTargets turns each back.
+    void BeginTargets(ID3D12GraphicsCommandList* list, TextureEntry* normalBuffer);
+    void EndTargets(ID3D12GraphicsCommandList* list, TextureEntry* normalBuffer);
+    // What every object of the frame shares: signature, heap, tone ramp, shadow map and its matrix.
+    void BindFrameConstants(ID3D12GraphicsCommandList* list);
+    // The object's buffers, camera and lights, then each mesh with its material.
+    void DrawObject(ID3D12GraphicsCommandList* list, FBXCharacterData& object, ObjectBindings& bindings);
+    void BindMaterial(ID3D12GraphicsCommandList* list, const FBXModelData& model, const std::wstring& name);
 };

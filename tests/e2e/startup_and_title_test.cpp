@@ -152,7 +152,7 @@ TEST_F(StartupTest, EveryPipelineAndTheLightsHaveTheirStartUpSettings)
         PipelineGroup& group = row.group == Group::Pre    ? *app->prePassPipelines
                                : row.group == Group::Main ? *app->mainPipelines
                                                           : *app->postPassPipelines;
-        GraphicsPipeLineObjectBase* pipeline = group.Get(row.name);
+        RenderPipeline* pipeline = group.Get(row.name);
         ASSERT_NE(pipeline, nullptr);
         switch (row.kind) {
         case Kind::GBufferReset:

@@ -27,13 +27,7 @@ protected:
     {
         Win32Test::SetUp();
         app_.input = std::make_unique<Input>();
-        WNDCLASSEXW windowClass{};
-        windowClass.cbSize = sizeof(windowClass);
-        windowClass.lpfnWndProc = &Application::WindowProc;
-        windowClass.lpszClassName = L"Orrerix";
-        ASSERT_NE(RegisterClassExW(&windowClass), 0);
-        window_ = CreateWindowExW(0, L"Orrerix", L"Larkdash", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT, 976,
-                                  579, 0, nullptr, nullptr, &app_);
+        window_ = app_.CreateMainWindow(nullptr);
         ASSERT_NE(window_, 0);
     }
 
@@ -59,6 +53,14 @@ protected:
 TEST_F(ApplicationWindowTest, CreationMakesTheApplicationTheWindowsUserData)
 {
     EXPECT_EQ(GetWindowLongPtrW(window_, GWLP_USERDATA), reinterpret_cast<LONG_PTR>(&app_));
+    EXPECT_EQ(g_mainWindow, window_);
+    // The client area, not the frame, has the application's size.
+    RECT client{};
+    ASSERT_TRUE(GetClientRect(window_, &client));
+    EXPECT_EQ(client.right - client.left, 960);
+    EXPECT_EQ(client.bottom - client.top, 540);
+    EXPECT_EQ(g_windowRect.right - g_windowRect.left, 976);
+    EXPECT_EQ(g_windowRect.bottom - g_windowRect.top, 579);
 }
 
 TEST_F(ApplicationWindowTest, KeyMessagesWriteTheKeyState)

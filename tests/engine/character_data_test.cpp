@@ -10,6 +10,7 @@
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
 #include "engine/PipelineGroup.h"
+#include "engine/RenderPipeline.h"
 #include "support/fake_application.h"
 
 using namespace DirectX;
@@ -58,7 +59,7 @@ protected:
     std::unique_ptr<Application>& application = scope.application;
 };
 
-class NamedPipeline : public GraphicsPipeLineObjectBase {
+class NamedPipeline : public RenderPipeline {
 public:
     HRESULT Reset() override { return S_OK; }
     HRESULT Initialize(ID3D12Device*) override { return S_OK; }

@@ -155,7 +155,7 @@ TEST_F(Lighting, PhongAndBlinnAddHighlights)
 TEST_F(Lighting, MaterialWithoutTextureDoesNotSampleTheLastOne)
 {
     StartScene();
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     unlit->AddDrawObject(box);
     ball->position = {-1.0f, 0.6f, 0.6f};
     unlit->AddDrawObject(ball);
@@ -177,7 +177,7 @@ TEST_F(Lighting, SameMaterialNameOnTwoModelsKeepsEachColour)
     AddMaterial(shiny->model, L"Paint", {0.85f, 0.2f, 0.25f});
     ball->position = {-1.0f, 0.6f, 0.6f};
     shiny->position = {1.0f, 0.5f, 0.6f};
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     unlit->AddDrawObject(ball);
     unlit->AddDrawObject(shiny);
     const RgbaImage image = RenderFrame();
@@ -201,7 +201,7 @@ TEST_F(Lighting, SameMaterialNameOnTwoModelsKeepsEachColour)
 TEST_F(Lighting, UnregisteredCameraKeepsThePreviousCamera)
 {
     StartScene();
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     ball->position = {-1.0f, 0.6f, 0.6f};
     box->position = {1.0f, 0.5f, 0.6f};
     box->rotation = {0, 0, 0};
@@ -224,7 +224,7 @@ TEST_F(Lighting, ObjectBeforeAnyCameraIsNotDrawn)
     box->SetCameraName(L"NoSuchCamera");
     box->position = {1.0f, 0.5f, 0.6f};
     ball->position = {-1.0f, 0.6f, 0.6f};
-    GraphicsPipeLineObjectBase* unlit = MainPass(L"StaticFBX");
+    RenderPipeline* unlit = MainPass(L"StaticFBX");
     unlit->AddDrawObject(box);
     unlit->AddDrawObject(ball);
     const RgbaImage image = RenderFrame();
@@ -249,7 +249,7 @@ TEST_F(Lighting, SpritesWithAnUnregisteredCameraUseThePreviousOne)
     }
     second.position = {0.0f, -150.0f, 0.0f};
     third.position = {200.0f, -150.0f, 0.0f};
-    GraphicsPipeLineObjectBase* sprites = MainPass(L"Sprite");
+    RenderPipeline* sprites = MainPass(L"Sprite");
     sprites->AddDrawObject(opaqueSprite.get());
     sprites->AddDrawObject(&second);
     sprites->AddDrawObject(&third);
@@ -328,9 +328,7 @@ TEST_F(Lighting, LitVariantSlotsStartWithShadowMapAndRamp)
 
     // A scene change as the frame loop makes it: the map emptied, the count zeroed, then Reset.
     app->WaitForGpu(app->frameIndex);
-    lambert->descriptorSlots.clear();
-    lambert->descriptorCount = 0;
-    ASSERT_EQ(lambert->Reset(), S_OK);
+    ASSERT_EQ(lambert->ForgetSlotsAndReset(), S_OK);
     EXPECT_EQ(lambert->descriptorSlots.size(), 1u);
     EXPECT_EQ(lambert->descriptorCount, 1);
     lambert->AddDrawObject(box);
@@ -423,13 +421,46 @@ TEST_F(Lighting, SpriteConstantsAndTextureSlots)
     EXPECT_EQ(sprites->descriptorCount, 2);
 }
 
+// With every texture slot taken (heap indices 7 to 9), a texture not seen before gets no view and
+// its sprite is not drawn, while a texture that holds a slot still draws.
+TEST_F(Lighting, SpriteTextureOverAFullHeapIsNotDrawn)
+{
+    StartScene();
+    auto* sprites = static_cast<SpriteRenderPipeline*>(MainPass(L"Sprite"));
+    sprites->AddDrawObject(opaqueSprite.get());
+    RenderFrame();
+    ASSERT_EQ(sprites->descriptorSlots.at(L"SceneRing"), 0);
+    sprites->descriptorSlots.emplace(L"Taken1", 1);
+    sprites->descriptorSlots.emplace(L"Taken2", 2);
+    sprites->descriptorCount = 3;
+
+    SpriteCharacter unseen;
+    unseen.SetCameraName(L"HUDCamera");
+    unseen.textureName = L"SceneChecker";
+    unseen.SetFrame(24.0f, 12.0f, {0.0f, 0.0f, 1.0f, 1.0f});
+    const UINT f = app->frameIndex;
+    sprites->AddDrawObject(&unseen);
+    sprites->AddDrawObject(opaqueSprite.get());
+    RenderFrame();
+    EXPECT_EQ(sprites->descriptorSlots.count(L"SceneChecker"), 0u);
+    EXPECT_EQ(sprites->descriptorCount, 3);
+    // The first constant slot went to the sprite whose texture holds a view.
+    void* mapped = nullptr;
+    ASSERT_EQ(sprites->sizeBuffer->Map(0, nullptr, &mapped), S_OK);
+    float size[2];
+    std::memcpy(size, static_cast<uint8_t*>(mapped) + size_t(f) * 512 * 256, sizeof(size));
+    sprites->sizeBuffer->Unmap(0, nullptr);
+    EXPECT_EQ(size[0], 128.0f);
+    EXPECT_EQ(size[1], 128.0f);
+}
+
 // A sprite whose current frame does not exist is a programming error: the bounds-checked access
 // throws.
 TEST_F(Lighting, SpriteWithoutItsCurrentFrameThrows)
 {
     StartScene();
     opaqueSprite->currentFrame = 1;
-    GraphicsPipeLineObjectBase* sprites = MainPass(L"Sprite");
+    auto* sprites = static_cast<SpriteRenderPipeline*>(MainPass(L"Sprite"));
     sprites->AddDrawObject(opaqueSprite.get());
     EXPECT_THROW(sprites->Draw(), std::out_of_range);
     sprites->commandLists[app->frameIndex]->Close();

@@ -59,19 +59,8 @@ void ApplicationHarness::Fresh()
 
 void ApplicationHarness::Start()
 {
-    WNDCLASSEXW windowClass{};
-    windowClass.cbSize = sizeof(windowClass);
-    windowClass.style = CS_HREDRAW | CS_VREDRAW;
-    windowClass.lpfnWndProc = &Application::WindowProc;
-    windowClass.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    windowClass.lpszClassName = L"Orrerix";
-    RegisterClassExW(&windowClass);
-    RECT rect{0, 0, 960, 540};
-    AdjustWindowRect(&rect, WS_OVERLAPPEDWINDOW, FALSE);
-    window = CreateWindowExW(0, L"Orrerix", L"Larkdash", WS_OVERLAPPEDWINDOW, CW_USEDEFAULT, CW_USEDEFAULT,
-                             rect.right - rect.left, rect.bottom - rect.top, 0, nullptr, nullptr, app.get());
+    window = app->CreateMainWindow(nullptr);
     ASSERT_NE(window, 0);
-    g_mainWindow = window;
     ASSERT_EQ(app->Initialize(nullptr, window), S_OK);
     started_ = true;
 }

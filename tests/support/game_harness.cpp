@@ -143,7 +143,7 @@ void GameHarness::RunOutOfTime()
 std::vector<std::wstring> GameHarness::PipelineNames(const PipelineGroup& group)
 {
     std::vector<std::wstring> names;
-    for (const GraphicsPipeLineObjectBase* pipeline : group.order) {
+    for (const RenderPipeline* pipeline : group.order) {
         for (const auto& [name, held] : group.pipelines) {
             if (held.get() == pipeline) names.push_back(name);
         }

@@ -8,6 +8,7 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/GameComponent.h"
 #include "engine/GameObject.h"
 #include "engine/MeshBufferManager.h"
@@ -20,7 +21,6 @@
 #include "models/FBXModelData.h"
 #include "models/MeshVertex.h"
 #include "platform/testing/graphics_seams.h"
-#include "rendering/ConstantBufferWrites.h"
 #include "rendering/EdgeDrawPipeline.h"
 #include "rendering/LightManager.h"
 #include "rendering/SpriteCharacter.h"
@@ -369,8 +369,8 @@ void LightingScene::StartScene()
 
 void LightingScene::QueueScene(const std::wstring& staticVariant, const std::wstring& skinnedVariant)
 {
-    GraphicsPipeLineObjectBase* staticPipeline = MainPass(staticVariant);
-    GraphicsPipeLineObjectBase* skinnedPipeline = MainPass(skinnedVariant);
+    RenderPipeline* staticPipeline = MainPass(staticVariant);
+    RenderPipeline* skinnedPipeline = MainPass(skinnedVariant);
     ASSERT_NE(staticPipeline, nullptr);
     ASSERT_NE(skinnedPipeline, nullptr);
     staticPipeline->AddDrawObject(ground);

@@ -71,12 +71,12 @@ void RenderFixture::SetSceneLights(DirectX::XMFLOAT3 direction)
                                                      direction);
 }
 
-GraphicsPipeLineObjectBase* RenderFixture::PrePass(const std::wstring& name)
+RenderPipeline* RenderFixture::PrePass(const std::wstring& name)
 {
     return app->prePassPipelines->Get(name);
 }
 
-GraphicsPipeLineObjectBase* RenderFixture::MainPass(const std::wstring& name)
+RenderPipeline* RenderFixture::MainPass(const std::wstring& name)
 {
     return app->mainPipelines->Get(name);
 }

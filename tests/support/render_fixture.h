@@ -34,7 +34,7 @@
 #include "support/application_harness.h"
 
 class FBXCharacterData;
-class GraphicsPipeLineObjectBase;
+class RenderPipeline;
 struct FBXModelData;
 
 namespace testing_support {
@@ -77,8 +77,8 @@ protected:
     static void SetSceneLights(DirectX::XMFLOAT3 direction = {-0.57f, -0.57f, 0.57f});
 
     // A pipeline of a group by name (null when none).
-    GraphicsPipeLineObjectBase* PrePass(const std::wstring& name);
-    GraphicsPipeLineObjectBase* MainPass(const std::wstring& name);
+    RenderPipeline* PrePass(const std::wstring& name);
+    RenderPipeline* MainPass(const std::wstring& name);
 
     // A model put into the model store by hand: mesh i goes into the mesh store under
     // "<name>_<ii>" as FBX models' meshes do. With bones, records made by AddCharacter get a
