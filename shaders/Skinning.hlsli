@@ -1,19 +1,28 @@
-// Skinning with the object's bone palette. The palette is copied byte for byte from the model's
-// row-major matrices (not transposed): each is the row-vector matrix "inverse bind pose, then the
-// bone's pose", read as row_major and applied as mul(p, B).
+// The one skinning every skinned vertex shader uses, so that a mesh is posed alike in the lit, unlit
+// and shadow passes. The palette is copied byte for byte from the model's row-major matrices (not
+// transposed): each is the row-vector matrix "inverse bind pose, then the bone's pose", read as
+// row_major and applied as mul(p, B).
+//
+// Each pass binds the palette at a register of its own: define BONE_PALETTE_REGISTER (b3, b4...)
+// before including this file.
 #ifndef SKINNING_HLSLI
 #define SKINNING_HLSLI
 
-#include "MeshCommon.hlsli"
+#include "MeshVertices.hlsli"
+
+#ifndef BONE_PALETTE_REGISTER
+#error "define BONE_PALETTE_REGISTER to the register the pass binds the bone palette to"
+#endif
 
 // 16 KB; a model's palette buffer may be smaller, and only its own bones are ever indexed.
 #define MAX_BONES 256
 
-cbuffer BonePalette : register(b4) { row_major float4x4 bones[MAX_BONES]; };
+cbuffer BonePalette : register(BONE_PALETTE_REGISTER) { row_major float4x4 bones[MAX_BONES]; };
 
 // The weighted sum of up to eight influences. Weights are used as they come (unused slots carry
-// weight 0); a vertex whose weights sum to nothing keeps its bind-pose place rather than collapsing
-// onto the origin.
+// weight 0), so a vertex whose weights sum to 0.5 moves half-way to the origin; one whose weights
+// sum to nothing keeps its bind-pose place rather than collapsing onto the origin. Indices past the
+// palette are clamped to its last bone.
 ModelPoint SkinnedModelPoint(SkinnedVertex input)
 {
     uint indices[8] = {input.bones0.x, input.bones0.y, input.bones0.z, input.bones0.w,
