@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -45,6 +44,7 @@ struct CornerWeights {
 struct SkinCase {
     const char* name;
     std::array<CornerWeights, 4> corners;  // (-1, -1), (-1, 1), (1, 1), (1, -1)
+    int covered;                           // texels (0.02 units square) the posed square covers
 };
 
 // The bounding box of the covered texels or pixels, in shadow-map coordinates, and their number.
@@ -144,14 +144,18 @@ TEST_P(SkinnedShadow, ShadowFootprintIsWhereEachPassDrawsTheSquare)
     XMStoreFloat4x4(&square->boneMatrices[2], XMMatrixTranslation(-1.0f, 3.0f, 0.0f));
     const RgbaImage empty = RenderFrame();
 
-    for (const wchar_t* variant : {L"SkeltalLambert", L"AnimationFBX"}) {
-        SCOPED_TRACE(testing::Message() << (variant[0] == L'S' ? "lit" : "unlit") << " pass");
+    const struct {
+        const char* name;
+        const wchar_t* pipeline;
+    } passes[] = {{"lit", L"SkeltalLambert"}, {"unlit", L"AnimationFBX"}};
+    for (const auto& pass : passes) {
+        SCOPED_TRACE(pass.name);
         PrePass(L"SkeltalShadowMap")->AddDrawObject(square);
-        MainPass(variant)->AddDrawObject(square);
+        MainPass(pass.pipeline)->AddDrawObject(square);
         const RgbaImage image = RenderFrame();
         const Footprint drawn = ScreenFootprint(image, empty);
         const Footprint cast = ShadowFootprint(ReadShadowMap());
-        ASSERT_GT(drawn.count, 0);
+        EXPECT_EQ(drawn.count, GetParam().covered);
         EXPECT_EQ(cast, drawn);
     }
 }
@@ -159,11 +163,14 @@ TEST_P(SkinnedShadow, ShadowFootprintIsWhereEachPassDrawsTheSquare)
 // Bone 1 moves by (2, 1, 0) and bone 2 by (-1, 3, 0); weights are used as they are stored.
 INSTANTIATE_TEST_SUITE_P(
     WeightSums, SkinnedShadow,
-    testing::Values(SkinCase{"SumToOne", {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}}},
-                    // The square shrinks to half its size about the origin, half-way moved.
-                    SkinCase{"SumToHalf", {{{0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}}}},
-                    // The corner without weights stays where the mesh puts it.
-                    SkinCase{"OneCornerUnweighted", {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.5f}}}}),
+    testing::Values(
+        // Moved by (0.5, 2, 0): 100 x 100 texels.
+        SkinCase{"SumToOne", {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}, {0.5f, 0.5f}}}, 10000},
+        // Half of that: half the size and half-way moved, 50 x 50 texels.
+        SkinCase{"SumToHalf", {{{0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}, {0.25f, 0.25f}}}, 2500},
+        // The corner without weights stays at (1, 1); the others move as in the first case, which
+        // leaves one triangle of 1.5 square units (the other lies flat along y = 1).
+        SkinCase{"OneCornerUnweighted", {{{0.5f, 0.5f}, {0.5f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.5f}}}, 3750}),
     CaseName());
 
 }  // namespace
