@@ -19,8 +19,10 @@ static const float kShadowDepthBias = 0.0002f;
 static const float kShadowSlopeBias = 0.0004f;
 static const float kShadowMapTexel = 1.0f / 1024.0f;
 
-// 1 where the light reaches the point, 0 in full shadow, soft over a 3 x 3 texel footprint. Points
-// outside the light's box are lit: nothing there was drawn into the map.
+// 1 where the light reaches the point, 0 in full shadow, soft over the 2 x 2 texels nearest to it:
+// the comparison sampler takes the nearest texel, so the four lookups half a texel either side of
+// the point land on those four. The edge softens over about two texels and still touches the
+// caster. Points outside the light's box are lit: nothing there was drawn into the map.
 float ShadowFactor(float4 shadowPosition, float cosLight)
 {
     float2 uv = shadowPosition.xy * float2(0.5f, -0.5f) + 0.5f;
@@ -30,13 +32,12 @@ float ShadowFactor(float4 shadowPosition, float cosLight)
     float c = saturate(cosLight);
     float tangent = sqrt(max(1.0f - c * c, 0.0f)) / max(c, 0.2f);
     float reference = shadowPosition.z - (kShadowDepthBias + kShadowSlopeBias * tangent);
-    float lit = 0.0f;
-    [unroll] for (int y = -1; y <= 1; ++y) {
-        [unroll] for (int x = -1; x <= 1; ++x) {
-            lit += shadowMap.SampleCmpLevelZero(shadowSampler, uv + float2(x, y) * kShadowMapTexel, reference);
-        }
-    }
-    return lit / 9.0f;
+    float halfTexel = 0.5f * kShadowMapTexel;
+    float lit = shadowMap.SampleCmpLevelZero(shadowSampler, uv + float2(-halfTexel, -halfTexel), reference) +
+                shadowMap.SampleCmpLevelZero(shadowSampler, uv + float2(halfTexel, -halfTexel), reference) +
+                shadowMap.SampleCmpLevelZero(shadowSampler, uv + float2(-halfTexel, halfTexel), reference) +
+                shadowMap.SampleCmpLevelZero(shadowSampler, uv + float2(halfTexel, halfTexel), reference);
+    return lit * 0.25f;
 }
 
 // Everything a lighting model needs at one pixel.

@@ -8,27 +8,7 @@ cbuffer CameraView : register(b0) { float4x4 view; };
 cbuffer CameraProjection : register(b1) { float4x4 projection; };
 cbuffer ObjectWorld : register(b2) { float4x4 world; };
 
-// The 60-byte static vertex. Its colour is stored alpha first.
-struct StaticVertex {
-    float3 position : POSITION;
-    float3 normal : NORMAL;
-    float3 tangent : TANGENT;
-    float4 color : COLOR;
-    float2 uv : TEXTURE;
-};
-
-// The 124-byte skinned vertex: the static one and eight bone influences.
-struct SkinnedVertex {
-    float3 position : POSITION;
-    float3 normal : NORMAL;
-    float3 tangent : TANGENT;
-    float4 color : COLOR;
-    float2 uv : TEXTURE;
-    uint4 bones0 : BLENDINDICES0;
-    uint4 bones1 : BLENDINDICES1;
-    float4 weights0 : BLENDWEIGHT0;
-    float4 weights1 : BLENDWEIGHT1;
-};
+#include "MeshVertices.hlsli"
 
 // One struct for every vertex and pixel shader pair, so that any model vertex shader feeds any model
 // pixel shader with the same interpolant order.
@@ -40,13 +20,6 @@ struct MeshPixelInput {
     float2 uv : TEXCOORD0;
     float4 color : COLOR0;            // r, g, b, a
     float4 shadowPosition : TEXCOORD1; // light clip space (orthographic: w is 1); zero when unlit
-};
-
-// A point in the object's model space, after skinning when there is any.
-struct ModelPoint {
-    float3 position;
-    float3 normal;
-    float3 tangent;
 };
 
 // Normalises unless the vector is (nearly) zero: meshes carry zero tangents and, without normals,
@@ -70,15 +43,6 @@ MeshPixelInput ProjectModelPoint(ModelPoint modelPoint, float4 argbColor, float2
     output.color = argbColor.yzwx;
     output.shadowPosition = float4(0.0f, 0.0f, 0.0f, 0.0f);
     return output;
-}
-
-ModelPoint StaticModelPoint(StaticVertex input)
-{
-    ModelPoint modelPoint;
-    modelPoint.position = input.position;
-    modelPoint.normal = input.normal;
-    modelPoint.tangent = input.tangent;
-    return modelPoint;
 }
 
 #endif

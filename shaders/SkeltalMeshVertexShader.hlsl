@@ -1,4 +1,5 @@
 // Lit skinned models: posed by the bone palette, placed, and found in the light's shadow map.
+#define BONE_PALETTE_REGISTER b4
 #include "ShadowProjection.hlsli"
 #include "Skinning.hlsli"
 
