@@ -14,7 +14,7 @@
 #include "engine/CharacterData.h"
 #include "models/FBXCharacterData.h"
 #include "models/MeshVertex.h"
-#include "rendering/ConstantBufferWrites.h"
+#include "engine/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
 #include "rendering/ShadowMapPipeline.h"
 #include "support/case_name.h"
