@@ -270,8 +270,11 @@ def build_skydome(resources):
 
 HEART_HEIGHT = 80.0
 HEART_DEPTH = 13.0
-HEART_OUTLINE = 28
-HEART_LAYERS = 4
+# 20 points round the outline and 3 layers each side keep every facet within about 1.6 model units
+# of the curve: 2 pixels at the closest the play camera sees a heart (about 2 units away, as the
+# player touches it and it goes).
+HEART_OUTLINE = 20
+HEART_LAYERS = 3
 
 
 def heart_outline():
