@@ -21,6 +21,8 @@
 #include <ostream>
 #include <set>
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -371,6 +373,39 @@ TEST(Terrain, GroundAtTheStartAndUnderEveryHeartWithARimAndNoSlivers)
     }
     EXPECT_LT(bounds.min.x, -20.0f);
     EXPECT_GT(bounds.max.z, 40.0f);
+}
+
+// The ground is drawn in cells of several sizes: where a small cell meets a large one, the large
+// one must have a corner there too, or the two leave a crack that shows the sky and lets a ray
+// through. So every edge of a ground triangle is the edge of exactly one more triangle: the next
+// ground triangle, or the rim's wall along the outline.
+TEST(Terrain, GroundIsClosedEdgeToEdge)
+{
+    Assimp::Importer importer;
+    const aiScene* scene = Import(importer, "Resources/fbx/TerrainSample.fbx");
+    ASSERT_NE(scene, nullptr);
+    const std::vector<Triangle> triangles = Triangles(scene);
+    using Corner = std::tuple<long, long, long>;
+    auto corner = [](const aiVector3D& p) {
+        return Corner(std::lround(p.x * 1000.0f), std::lround(p.y * 1000.0f), std::lround(p.z * 1000.0f));
+    };
+    auto edge = [&](const aiVector3D& a, const aiVector3D& b) {
+        const Corner p = corner(a), q = corner(b);
+        return p < q ? std::make_pair(p, q) : std::make_pair(q, p);
+    };
+    std::map<std::pair<Corner, Corner>, int> uses;
+    for (const Triangle& t : triangles)
+        for (const auto& e : {edge(t.a, t.b), edge(t.b, t.c), edge(t.c, t.a)}) ++uses[e];
+
+    auto inside = [](const aiVector3D& p) { return p.x >= -20 && p.x <= 35 && p.z >= -10 && p.z <= 40; };
+    size_t ground = 0;
+    for (const Triangle& t : triangles) {
+        if (t.Cross().y <= 0.0f || !inside(t.a) || !inside(t.b) || !inside(t.c)) continue;
+        ++ground;
+        for (const auto& e : {edge(t.a, t.b), edge(t.b, t.c), edge(t.c, t.a)})
+            ASSERT_EQ(uses[e], 2) << "an edge of the ground triangle at " << t.a.x << ", " << t.a.z;
+    }
+    EXPECT_GT(ground, 0u);
 }
 
 TEST(Platform, DiscWithItsTopAtZeroRoundTheOrigin)

@@ -32,6 +32,15 @@ def normalize(a):
     return (a[0] / n, a[1] / n, a[2] / n)
 
 
+def segments_for(radius, sagitta, least=6):
+    """The fewest segments (an even number, at least `least`) for a circle of this radius whose
+    chords fall inside it by no more than `sagitta`."""
+    n = least
+    while radius * (1.0 - math.cos(math.pi / n)) > sagitta:
+        n += 2
+    return n
+
+
 def signed_volume(vertices, triangles):
     return sum(dot(vertices[a], cross(vertices[b], vertices[c])) for a, b, c in triangles) / 6.0
 

@@ -58,6 +58,23 @@ def mirror_x(solid):
     return [(-x, y, z) for x, y, z in vertices], [(a, c, b) for a, b, c in triangles]
 
 
+# The most a facet may fall inside the round surface it stands for, in model units: 1.8 pixels from
+# the nearer play camera (1.5 units away, a 90-degree field over 540 lines, the model at a scale of
+# 0.01).
+FACET = 1.0
+
+
+def segments(radius):
+    """Segments round a circle of this radius, as fine as FACET asks."""
+    return geo.segments_for(radius, FACET)
+
+
+def ellipsoid(centre, radii):
+    """An ellipsoid with as many segments and rings as its largest radius asks."""
+    n = segments(max(radii))
+    return geo.ellipsoid(centre, radii, n, max(2, n // 2))
+
+
 def parts():
     """(geometry, swatch, candidate bones, smooth) for every piece of the character."""
     out = []
@@ -70,35 +87,37 @@ def parts():
         put(mirror_x(solid), swatch, [b.replace("_R", "_L") for b in bones_right], smooth)
 
     # body and the cream belly bulging out of its front
-    put(geo.ellipsoid((0, 42, 0), (20, 21, 18), 14, 9), "feather", ["Hips", "Spine"])
-    put(geo.ellipsoid((0, 40, 5.5), (15, 16.5, 14), 12, 8), "belly", ["Hips", "Spine"])
+    put(ellipsoid((0, 42, 0), (20, 21, 18)), "feather", ["Hips", "Spine"])
+    put(ellipsoid((0, 40, 5.5), (15, 16.5, 14)), "belly", ["Hips", "Spine"])
     # head, beak, eyes, cheeks, crest
-    put(geo.ellipsoid((0, 76, 0), (21, 20, 20), 14, 9), "feather", ["Head"])
-    put(geo.lathe((0, 73.5, 17.5), (0, 72.5, 29.5), [(0, 5.0), (0.45, 3.2), (1, 0)], 8, squash=0.7),
+    put(ellipsoid((0, 76, 0), (21, 20, 20)), "feather", ["Head"])
+    put(geo.lathe((0, 73.5, 17.5), (0, 72.5, 29.5), [(0, 5.0), (0.45, 3.2), (1, 0)], segments(5.0), squash=0.7),
         "beak", ["Head"], smooth=False)
-    both(geo.ellipsoid((7.8, 78, 17.2), (3.4, 4.6, 2.6), 10, 6), "eye", ["Head"])
-    both(geo.ellipsoid((7.0, 79.9, 19.4), (1.3, 1.3, 1.0), 6, 4), "eye_shine", ["Head"])
-    both(geo.ellipsoid((12.3, 71, 15.3), (3.8, 2.3, 1.6), 8, 4), "cheek", ["Head"])
-    put(geo.lathe((0, 94, -3), (0, 108, -8), [(0, 3.5), (0.5, 2.2), (1, 0)], 6), "crest", ["Head", "Crest"],
-        smooth=False)
-    both(geo.lathe((1.5, 94, -3), (5, 104, -9), [(0, 2.8), (0.5, 1.8), (1, 0)], 6), "crest",
+    both(ellipsoid((7.8, 78, 17.2), (3.4, 4.6, 2.6)), "eye", ["Head"])
+    both(ellipsoid((7.0, 79.9, 19.4), (1.3, 1.3, 1.0)), "eye_shine", ["Head"])
+    both(ellipsoid((12.3, 71, 15.3), (3.8, 2.3, 1.6)), "cheek", ["Head"])
+    put(geo.lathe((0, 94, -3), (0, 108, -8), [(0, 3.5), (0.5, 2.2), (1, 0)], segments(3.5)), "crest",
+        ["Head", "Crest"], smooth=False)
+    both(geo.lathe((1.5, 94, -3), (5, 104, -9), [(0, 2.8), (0.5, 1.8), (1, 0)], segments(2.8)), "crest",
          ["Head", "Crest"], smooth=False)
     # scarf round the neck, and its knot
-    put(geo.torus((0, 58, 0), 14.5, 3.8, 16, 6), "scarf", ["Spine", "Head"])
-    put(geo.lathe((4, 57, 15), (7, 46, 19), [(0, 3.8), (0.7, 3.0), (1, 0)], 6, squash=0.5),
+    put(geo.torus((0, 58, 0), 14.5, 3.8, segments(14.5 + 3.8), segments(3.8)), "scarf", ["Spine", "Head"])
+    put(geo.lathe((4, 57, 15), (7, 46, 19), [(0, 3.8), (0.7, 3.0), (1, 0)], segments(3.8), squash=0.5),
         "scarf_light", ["Spine"], smooth=False)
     # tail feathers
-    put(geo.lathe((0, 34, -13), (0, 27, -32), [(0, 5.5), (0.6, 5.0), (1, 0)], 8, squash=0.35),
+    put(geo.lathe((0, 34, -13), (0, 27, -32), [(0, 5.5), (0.6, 5.0), (1, 0)], segments(5.5), squash=0.35),
         "feather_dark", ["Hips", "Tail"], smooth=False)
     # wings (arms): two tapered, flattened segments each side
-    both(geo.lathe((15, 54, 0), (22.5, 43.5, 1), [(0, 0), (0.12, 5.5), (0.8, 5.0), (1, 0)], 8, squash=0.45),
+    both(geo.lathe((15, 54, 0), (22.5, 43.5, 1), [(0, 0), (0.12, 5.5), (0.8, 5.0), (1, 0)], segments(5.5),
+                   squash=0.45),
          "feather_dark", ["Spine", "UpperArm_R"])
-    both(geo.lathe((21, 46, 1), (28, 30, 2.5), [(0, 0), (0.15, 5.0), (0.7, 4.0), (1, 0)], 8, squash=0.4),
+    both(geo.lathe((21, 46, 1), (28, 30, 2.5), [(0, 0), (0.15, 5.0), (0.7, 4.0), (1, 0)], segments(5.0),
+                   squash=0.4),
          "feather_dark", ["UpperArm_R", "LowerArm_R"])
     # legs and feet
-    both(geo.lathe((8, 28, 0), (9, 3.5, 0), [(0, 0), (0.05, 3.4), (0.5, 2.6), (0.95, 2.4), (1, 0)], 8),
+    both(geo.lathe((8, 28, 0), (9, 3.5, 0), [(0, 0), (0.05, 3.4), (0.5, 2.6), (0.95, 2.4), (1, 0)], segments(3.4)),
          "leg", ["UpperLeg_R", "LowerLeg_R"])
-    both(geo.ellipsoid((9, 2.5, 3.5), (5.5, 2.5, 8.5), 10, 6), "leg", ["LowerLeg_R", "Foot_R"])
+    both(ellipsoid((9, 2.5, 3.5), (5.5, 2.5, 8.5)), "leg", ["LowerLeg_R", "Foot_R"])
     return out
 
 

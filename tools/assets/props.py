@@ -12,6 +12,7 @@ import sys
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import fbxkit  # noqa: E402
 import geometry as geo  # noqa: E402
+import groundcells  # noqa: E402
 
 
 class MeshBuilder:
@@ -109,6 +110,20 @@ def terrain_surface():
     return heights
 
 
+# The ground's cells: no point of the 1-unit grid's surface moves by more than TERRAIN_TOLERANCE,
+# and none where the game relies on the height (RELIED_ON: (x, z, radius) round the start, where
+# the player stands at hearts 1-9, and under the platform).
+TERRAIN_CELL_MAX = 8
+TERRAIN_TOLERANCE = 0.3
+RELIED_ON = [(x, z, 0.75) for x, z, _, _ in PINS[:10]] + [(10, 10, 4.0)]
+
+
+def terrain_tolerance(x, z):
+    if any(math.hypot(x - px, z - pz) <= r for px, pz, r in RELIED_ON):
+        return 1e-6
+    return TERRAIN_TOLERANCE
+
+
 def build_terrain(resources):
     fbxkit.reset_scene()
     store = "TerrainSample"
@@ -117,46 +132,47 @@ def build_terrain(resources):
     rock = fbxkit.make_material("TerrainRock", texture(resources, store, "rock.png"), roughness=0.8, specular=0.15)
     GRASS, SAND, ROCK = 0, 1, 2
     heights = terrain_surface()
+
+    def material(x, z):
+        """Sand on the basin's floor."""
+        corners = ((x, z), (x + 1, z), (x + 1, z + 1), (x, z + 1))
+        return SAND if sum(heights[c] for c in corners) / 4.0 < -4.6 else GRASS
+
+    cells = groundcells.GroundCells(heights, (X_MIN, X_MAX, Z_MIN, Z_MAX), TERRAIN_CELL_MAX, terrain_tolerance,
+                                    material)
     mesh = MeshBuilder()
     up = (0.0, 1.0, 0.0)
-    for z in range(Z_MIN, Z_MAX):
-        for x in range(X_MIN, X_MAX):
-            corners = [(x, z), (x + 1, z), (x + 1, z + 1), (x, z + 1)]
-            hs = [heights[c] for c in corners]
-            material = SAND if sum(hs) / 4.0 < -4.6 else GRASS     # sand on the basin's floor
-            points = [(cx, heights[(cx, cz)], cz) for cx, cz in corners]
-            index = [mesh.vertex(p, key=(material, p[0], p[2])) for p in points]
-            uv = [(p[0] / 4.0, p[2] / 4.0) for p in points]
-            # split along the diagonal that keeps the surface closer to the corners' mean
-            if abs(hs[0] - hs[2]) <= abs(hs[1] - hs[3]):
-                mesh.triangle(index[0], index[1], index[2], (uv[0], uv[1], uv[2]), material, True, up)
-                mesh.triangle(index[0], index[2], index[3], (uv[0], uv[2], uv[3]), material, True, up)
-            else:
-                mesh.triangle(index[0], index[1], index[3], (uv[0], uv[1], uv[3]), material, True, up)
-                mesh.triangle(index[1], index[2], index[3], (uv[1], uv[2], uv[3]), material, True, up)
-    # the rim: an inner wall up to RIM_TOP, a flat top, and an outer wall down to RIM_BOTTOM
-    boundary = ([(x, Z_MIN) for x in range(X_MIN, X_MAX)] + [(X_MAX, z) for z in range(Z_MIN, Z_MAX)]
-                + [(x, Z_MAX) for x in range(X_MAX, X_MIN, -1)] + [(X_MIN, z) for z in range(Z_MAX, Z_MIN, -1)])
-    centre = ((X_MIN + X_MAX) / 2.0, 0.0, (Z_MIN + Z_MAX) / 2.0)
+    for slot, points in cells.triangles():
+        index = [mesh.vertex(p, key=(slot, p[0], p[2])) for p in points]
+        uv = [(p[0] / 4.0, p[2] / 4.0) for p in points]
+        mesh.triangle(*index, uv, slot, True, up)
+    # the rim: an inner wall up to RIM_TOP and a flat top, cut where the ground's edge has corners,
+    # and an outer wall down to RIM_BOTTOM, one quad a side (it is seen only from outside)
     along = 0.0
-    for i, (x0, z0) in enumerate(boundary):
-        x1, z1 = boundary[(i + 1) % len(boundary)]
-        inward = geo.normalize((centre[0] - (x0 + x1) / 2.0, 0.0, centre[2] - (z0 + z1) / 2.0))
+    for side in cells.sides():
+        x0, z0 = side[0]
+        x1, z1 = side[-1]
         # the inward direction of a side is the axis normal pointing at the middle
         if x0 == x1:
             inward = (1.0 if x0 == X_MIN else -1.0, 0.0, 0.0)
         else:
             inward = (0.0, 0.0, 1.0 if z0 == Z_MIN else -1.0)
         outward = geo.scale(inward, -1.0)
-        h0, h1 = heights[(x0, z0)], heights[(x1, z1)]
-        u0, u1 = along / 4.0, (along + 1.0) / 4.0
-        along += 1.0
+        start = along
+        for (xa, za), (xb, zb) in zip(side, side[1:]):
+            ha, hb = heights[(xa, za)], heights[(xb, zb)]
+            span = math.hypot(xb - xa, zb - za)
+            ua, ub = along / 4.0, (along + span) / 4.0
+            along += span
+            oa = geo.add((xa, 0, za), geo.scale(outward, RIM_WIDTH))
+            ob = geo.add((xb, 0, zb), geo.scale(outward, RIM_WIDTH))
+            mesh.quad((xa, ha, za), (xb, hb, zb), (xb, RIM_TOP, zb), (xa, RIM_TOP, za),
+                      (ua, ha / 4.0), (ub, hb / 4.0), (ub, RIM_TOP / 4.0), (ua, RIM_TOP / 4.0), ROCK, False, inward)
+            mesh.quad((xa, RIM_TOP, za), (xb, RIM_TOP, zb), (ob[0], RIM_TOP, ob[2]), (oa[0], RIM_TOP, oa[2]),
+                      (ua, 0.0), (ub, 0.0), (ub, 0.5), (ua, 0.5), ROCK, False, up)
+        u0, u1 = start / 4.0, along / 4.0
         o0 = geo.add((x0, 0, z0), geo.scale(outward, RIM_WIDTH))
         o1 = geo.add((x1, 0, z1), geo.scale(outward, RIM_WIDTH))
-        mesh.quad((x0, h0, z0), (x1, h1, z1), (x1, RIM_TOP, z1), (x0, RIM_TOP, z0),
-                  (u0, h0 / 4.0), (u1, h1 / 4.0), (u1, RIM_TOP / 4.0), (u0, RIM_TOP / 4.0), ROCK, False, inward)
-        mesh.quad((x0, RIM_TOP, z0), (x1, RIM_TOP, z1), (o1[0], RIM_TOP, o1[2]), (o0[0], RIM_TOP, o0[2]),
-                  (u0, 0.0), (u1, 0.0), (u1, 0.5), (u0, 0.5), ROCK, False, up)
         mesh.quad((o0[0], RIM_TOP, o0[2]), (o1[0], RIM_TOP, o1[2]), (o1[0], RIM_BOTTOM, o1[2]),
                   (o0[0], RIM_BOTTOM, o0[2]), (u0, 1.0), (u1, 1.0), (u1, 5.0), (u0, 5.0), ROCK, False, outward)
     # the corners of the top and the outer wall
@@ -254,8 +270,11 @@ def build_skydome(resources):
 
 HEART_HEIGHT = 80.0
 HEART_DEPTH = 13.0
-HEART_OUTLINE = 28
-HEART_LAYERS = 4
+# 20 points round the outline and 3 layers each side keep every facet within about 1.6 model units
+# of the curve: 2 pixels at the closest the play camera sees a heart (about 2 units away, as the
+# player touches it and it goes).
+HEART_OUTLINE = 20
+HEART_LAYERS = 3
 
 
 def heart_outline():
