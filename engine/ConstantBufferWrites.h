@@ -1,4 +1,5 @@
-// Writing CPU values into the upload-heap constant buffers that the pipelines bind directly.
+// Writing CPU values into upload-heap buffers: the constant buffers that the pipelines bind directly,
+// and the meshes' vertex and index data.
 #pragma once
 
 #include <windows.h>

@@ -2,9 +2,8 @@
 
 #include <d3dx12.h>
 
-#include <cstring>
-
 #include "engine/Application.h"
+#include "engine/ConstantBufferWrites.h"
 
 namespace {
 
@@ -59,11 +58,7 @@ HRESULT MeshBufferManager::AddBuffer(std::unordered_map<std::wstring, std::uniqu
         IID_PPV_ARGS(&entry->resource));
     if (FAILED(hr)) return hr;
 
-    void* mapped = nullptr;
-    if (SUCCEEDED(entry->resource->Map(0, nullptr, &mapped)) && mapped != nullptr && size > 0) {
-        std::memcpy(mapped, data, size);
-        entry->resource->Unmap(0, nullptr);
-    }
+    if (size > 0) WriteConstantBuffer(entry->resource.Get(), data, size);
     entry->resource->SetName(name.c_str());
     created = entry->resource;
     return hr;

@@ -1,8 +1,7 @@
 #include "models/FBXMaterialData.h"
 
-#include <cstring>
-
 #include "engine/Application.h"
+#include "engine/ConstantBufferWrites.h"
 #include "engine/TextureManager.h"
 
 // The colours and the mask are the CPU copy of the constant buffer and must lie as it does.
@@ -30,9 +29,5 @@ void FBXMaterialData::WriteConstants()
 {
     // A buffer that could not be created or mapped keeps nothing; the material is drawn with
     // whatever the pipeline finds.
-    if (!constantBuffer) return;
-    void* mapped = nullptr;
-    if (FAILED(constantBuffer->Map(0, nullptr, &mapped)) || mapped == nullptr) return;
-    std::memcpy(mapped, &ambient, sizeof(MaterialConstants));
-    constantBuffer->Unmap(0, nullptr);
+    WriteConstantBuffer(constantBuffer.Get(), &ambient, sizeof(MaterialConstants));
 }
