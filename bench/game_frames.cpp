@@ -40,8 +40,6 @@ void Require(bool condition, const char* what)
     if (!condition) throw std::runtime_error(what);
 }
 
-double Milliseconds(Clock::duration duration) { return bench::Ms(duration); }
-
 // The game started as the program starts it, on a hidden window; frames run when the bench says.
 class HeadlessGame {
 public:
@@ -158,7 +156,7 @@ void BM_PlayFrame(benchmark::State& state)
         walk.Step();
         const Clock::time_point start = Clock::now();
         game.Frame();
-        times.push_back(Milliseconds(Clock::now() - start));
+        times.push_back(bench::Ms(Clock::now() - start));
     }
     Require(game.game->state == 3, "still playing");
     Record(state, "play frame", times);
@@ -219,7 +217,7 @@ void BM_TitleFrame(benchmark::State& state)
     for (auto _ : state) {
         const Clock::time_point start = Clock::now();
         game.Frame();
-        times.push_back(Milliseconds(Clock::now() - start));
+        times.push_back(bench::Ms(Clock::now() - start));
     }
     Record(state, "title frame", times);
 }
@@ -235,7 +233,7 @@ void BM_PlayBuild(benchmark::State& state)
         game.App().WaitForGpu(game.App().frameIndex);
         const Clock::time_point start = Clock::now();
         const HRESULT built = game.game->ChangeState(3);
-        const double elapsed = Milliseconds(Clock::now() - start);
+        const double elapsed = bench::Ms(Clock::now() - start);
         state.SetIterationTime(elapsed / 1000.0);
         times.push_back(elapsed);
         Require(SUCCEEDED(built), "play build");
