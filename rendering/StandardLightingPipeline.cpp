@@ -4,7 +4,7 @@
 #include <DirectXMath.h>
 
 #include <algorithm>
-#include <cstring>
+#include <utility>
 
 #include "engine/Application.h"
 #include "engine/ConstantBufferWrites.h"
@@ -58,6 +58,27 @@ const wchar_t* PixelShaderName(uint32_t flags)
     if ((flags & StandardLightingPipeline::kPhongFlag) != 0) return L"PhongShader";
     if ((flags & StandardLightingPipeline::kBlinnFlag) != 0) return L"BlinnPhongShader";
     return L"LightingPixelShader";
+}
+
+// The transitions into drawing: the back buffer to a target, the shadow map readable and, when
+// there is one, the normal buffer to a target; with back, the same turned back. Returns how many
+// of the three are filled.
+UINT DrawingTransitions(TextureEntry* normalBuffer, bool back, D3D12_RESOURCE_BARRIER (&barriers)[3])
+{
+    Application& app = *g_application;
+    barriers[0] = rendering::Transition(app.renderTargets[app.frameIndex].Get(), D3D12_RESOURCE_STATE_PRESENT,
+                                        D3D12_RESOURCE_STATE_RENDER_TARGET);
+    barriers[1] =
+        rendering::Transition(app.shadowMap.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, rendering::kShaderResourceStates);
+    UINT count = 2;
+    if (normalBuffer != nullptr) {
+        barriers[count++] = rendering::Transition(normalBuffer->texture.Get(), rendering::kShaderResourceStates,
+                                                  D3D12_RESOURCE_STATE_RENDER_TARGET);
+    }
+    if (back) {
+        for (UINT i = 0; i < count; ++i) std::swap(barriers[i].Transition.StateBefore, barriers[i].Transition.StateAfter);
+    }
+    return count;
 }
 
 }  // namespace
@@ -232,16 +253,10 @@ ID3D12GraphicsCommandList* StandardLightingPipeline::Draw()
 void StandardLightingPipeline::BeginTargets(ID3D12GraphicsCommandList* list, TextureEntry* normalBuffer)
 {
     Application& app = *g_application;
-    const D3D12_RESOURCE_BARRIER barriers[3] = {
-        rendering::Transition(app.renderTargets[app.frameIndex].Get(), D3D12_RESOURCE_STATE_PRESENT,
-                              D3D12_RESOURCE_STATE_RENDER_TARGET),
-        rendering::Transition(app.shadowMap.Get(), D3D12_RESOURCE_STATE_DEPTH_WRITE, rendering::kShaderResourceStates),
-        normalBuffer == nullptr ? D3D12_RESOURCE_BARRIER{}
-                                : rendering::Transition(normalBuffer->texture.Get(), rendering::kShaderResourceStates,
-                                                        D3D12_RESOURCE_STATE_RENDER_TARGET),
-    };
+    D3D12_RESOURCE_BARRIER barriers[3];
+    const UINT count = DrawingTransitions(normalBuffer, false, barriers);
     if (normalBuffer == nullptr) {
-        list->ResourceBarrier(2, barriers);
+        list->ResourceBarrier(count, barriers);
         app.SetMainRenderTarget(list);
         return;
     }
@@ -252,21 +267,13 @@ void StandardLightingPipeline::BeginTargets(ID3D12GraphicsCommandList* list, Tex
     list->OMSetRenderTargets(2, targets, FALSE, &main.depth);
     list->RSSetViewports(1, &app.viewport);
     list->RSSetScissorRects(1, &app.scissorRect);
-    list->ResourceBarrier(3, barriers);
+    list->ResourceBarrier(count, barriers);
 }
 
 void StandardLightingPipeline::EndTargets(ID3D12GraphicsCommandList* list, TextureEntry* normalBuffer)
 {
-    Application& app = *g_application;
-    const D3D12_RESOURCE_BARRIER reverse[3] = {
-        rendering::Transition(app.renderTargets[app.frameIndex].Get(), D3D12_RESOURCE_STATE_RENDER_TARGET,
-                              D3D12_RESOURCE_STATE_PRESENT),
-        rendering::Transition(app.shadowMap.Get(), rendering::kShaderResourceStates, D3D12_RESOURCE_STATE_DEPTH_WRITE),
-        normalBuffer == nullptr ? D3D12_RESOURCE_BARRIER{}
-                                : rendering::Transition(normalBuffer->texture.Get(), D3D12_RESOURCE_STATE_RENDER_TARGET,
-                                                        rendering::kShaderResourceStates),
-    };
-    list->ResourceBarrier(normalBuffer == nullptr ? 2 : 3, reverse);
+    D3D12_RESOURCE_BARRIER barriers[3];
+    list->ResourceBarrier(DrawingTransitions(normalBuffer, true, barriers), barriers);
 }
 
 void StandardLightingPipeline::BindFrameConstants(ID3D12GraphicsCommandList* list)
