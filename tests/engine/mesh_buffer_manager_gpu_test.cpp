@@ -474,8 +474,7 @@ public:
         const auto toTarget = CD3DX12_RESOURCE_BARRIER::Transition(backBuffer, D3D12_RESOURCE_STATE_PRESENT,
                                                                    D3D12_RESOURCE_STATE_RENDER_TARGET);
         list->ResourceBarrier(1, &toTarget);
-        const CD3DX12_CPU_DESCRIPTOR_HANDLE target(app.rtvHeap->GetCPUDescriptorHandleForHeapStart(),
-                                                   static_cast<INT>(app.frameIndex), app.rtvDescriptorSize);
+        const D3D12_CPU_DESCRIPTOR_HANDLE target = app.MainTargetHandles().renderTarget;
         list->OMSetRenderTargets(1, &target, FALSE, nullptr);
         list->RSSetViewports(1, &app.viewport);
         list->RSSetScissorRects(1, &app.scissorRect);
