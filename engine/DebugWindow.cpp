@@ -10,8 +10,7 @@ constexpr float kFirstUseMargin = 10.0f;
 constexpr float kFirstUseWidth = 400.0f;
 constexpr float kFirstUseHeight = 500.0f;
 
-}  // namespace
-
+// Adds a checkbox with the label, bound to open, to the window "Window".
 void DebugWindowCheckbox(const char* label, bool* open)
 {
     // Pinned by its top-right corner, so that it stays clear of the texts whatever size it fits to.
@@ -22,6 +21,8 @@ void DebugWindowCheckbox(const char* label, bool* open)
     ImGui::Checkbox(label, open);
     ImGui::End();
 }
+
+}  // namespace
 
 void ComponentDebugWindow(const char* name, bool* open, const std::function<void()>& contents)
 {
