@@ -159,11 +159,10 @@ void Application::ChangeRequestedScreen()
 
 void Application::Render()
 {
-    ID3D12CommandAllocator* allocator = commandAllocators[frameIndex].Get();
     ID3D12Resource* backBuffer = renderTargets[frameIndex].Get();
     const MainTargets targets = MainTargetHandles();
 
-    ThrowIfFailed(allocator->Reset());
+    ThrowIfFailed(commandAllocators[frameIndex]->Reset());
     RecordClearList(backBuffer, targets);
     SubmitPasses();
     SubmitDebugInterface(backBuffer, targets);
