@@ -12,9 +12,9 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/ConstantBufferWrites.h"
 #include "models/FBXCharacterData.h"
 #include "models/MeshVertex.h"
-#include "engine/ConstantBufferWrites.h"
 #include "rendering/LightManager.h"
 #include "rendering/ShadowMapPipeline.h"
 #include "support/case_name.h"
