@@ -6,12 +6,12 @@
 #include "engine/CharacterData.h"
 #include "engine/CollisionManager.h"
 #include "engine/GameObject.h"
+#include "engine/RenderPipeline.h"
 #include "game/GameGlobals.h"
 #include "game/LarkPlayer.h"
 #include "game/SceneAccess.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
 
 namespace {
 

@@ -30,42 +30,36 @@ constexpr float kCameraNear = 0.01f;
 constexpr float kCameraFar = 1000.0f;
 constexpr float kCameraFov = 0.7853982f;  // half the vertical view, pi/4
 
-// Loads the play screen's models and clips into the store, each only when the store does not
-// hold it yet: what an earlier, failed attempt loaded stays there for the retry, so that a retry
-// reads only the files still missing.
-class PlayLoads {
-public:
-    explicit PlayLoads(FBXModelManager* models) : models_(models) {}
+// The play screen's models and clips go into the store each only when the store does not hold it
+// yet: what an earlier, failed attempt loaded stays there for the retry, so that a retry reads only
+// the files still missing.
+HRESULT LoadModel(const PlayModelFile& file)
+{
+    FBXModelManager* models = FBXModelManager::GetInstance();
+    if (models->GetModel(file.name) != nullptr) return S_OK;
+    return models->LoadModel(file.path, file.name);
+}
 
-    HRESULT Model(const PlayModelFile& file)
-    {
-        if (models_->GetModel(file.name) != nullptr) return S_OK;
-        return models_->LoadModel(file.path, file.name);
-    }
-    HRESULT Animation(const PlayModelFile& file)
-    {
-        if (models_->GetAnimation(file.name) != nullptr) return S_OK;
-        return models_->LoadAnimation(file.path, file.name);
-    }
-
-private:
-    FBXModelManager* models_;
-};
+HRESULT LoadAnimation(const PlayModelFile& file)
+{
+    FBXModelManager* models = FBXModelManager::GetInstance();
+    if (models->GetAnimation(file.name) != nullptr) return S_OK;
+    return models->LoadAnimation(file.path, file.name);
+}
 
 // Where the moving platform's motion is based.
 constexpr DirectX::XMFLOAT3 kPlatformBase(10.0f, 0.5f, 10.0f);
 
 // A terrain object of the model, listed in the scene's terrains, which the player's rays try in
 // that order. Given a base, the terrain is the moving platform and its motion is based there.
-HRESULT AddTerrain(KestrelScene& scene, PlayLoads& loads, const PlayModelFile& file,
-                   std::optional<DirectX::XMFLOAT3> platformBase)
+HRESULT AddTerrain(KestrelScene& scene, const PlayModelFile& file, std::optional<DirectX::XMFLOAT3> platformBase)
 {
     auto data = std::make_unique<FBXCharacterData>();
     if (platformBase) {
         data->position = *platformBase;
         data->dirty = true;
     }
-    if (FAILED(loads.Model(file))) return E_FAIL;
+    if (FAILED(LoadModel(file))) return E_FAIL;
     data->SetModel(file.name);
     auto object = std::make_unique<GameObject>(data.release());
     auto* terrain = new TerrainComponent;
@@ -76,10 +70,10 @@ HRESULT AddTerrain(KestrelScene& scene, PlayLoads& loads, const PlayModelFile& f
     return S_OK;
 }
 
-HRESULT AddSkyDome(KestrelScene& scene, PlayLoads& loads)
+HRESULT AddSkyDome(KestrelScene& scene)
 {
     auto data = std::make_unique<FBXCharacterData>();
-    if (FAILED(loads.Model(kSkyDomeModel))) return E_FAIL;
+    if (FAILED(LoadModel(kSkyDomeModel))) return E_FAIL;
     data->SetModel(kSkyDomeModel.name);
     auto object = std::make_unique<GameObject>(data.release());
     object->AddComponent(new SkyDomeComponent);
@@ -88,12 +82,12 @@ HRESULT AddSkyDome(KestrelScene& scene, PlayLoads& loads)
 }
 
 // The player's model and clips are optional: the player copes without them.
-LarkPlayer* AddPlayer(KestrelScene& scene, PlayLoads& loads)
+LarkPlayer* AddPlayer(KestrelScene& scene)
 {
     auto data = std::make_unique<FBXCharacterData>();
     auto playerComponent = std::make_unique<LarkPlayer>();
-    loads.Model(kPlayerModel);
-    for (const PlayModelFile& clip : kPlayerClips) loads.Animation(clip);
+    LoadModel(kPlayerModel);
+    for (const PlayModelFile& clip : kPlayerClips) LoadAnimation(clip);
     auto object = std::make_unique<GameObject>(data.release());
     LarkPlayer* player = playerComponent.release();
     object->AddComponent(player);
@@ -144,9 +138,9 @@ void AddOnScreenText(KestrelScene& scene)
     scene.cameras[L"HUDCamera"] = text;
 }
 
-HRESULT AddHearts(KestrelScene& scene, PlayLoads& loads)
+HRESULT AddHearts(KestrelScene& scene)
 {
-    if (FAILED(loads.Model(kHeartModel))) return E_FAIL;
+    if (FAILED(LoadModel(kHeartModel))) return E_FAIL;
     for (const HeartPlacement& placement : kHeartTable) {
         auto data = std::make_unique<FBXCharacterData>();
         data->SetModel(kHeartModel.name);
@@ -165,7 +159,6 @@ HRESULT AddHearts(KestrelScene& scene, PlayLoads& loads)
 
 HRESULT KestrelScene::BuildPlayScreen()
 {
-    PlayLoads loads(FBXModelManager::GetInstance());
     // The objects built so far go; the models loaded so far stay for the next attempt (a change
     // to any other screen gives them back).
     auto fail = [&]() {
@@ -174,13 +167,13 @@ HRESULT KestrelScene::BuildPlayScreen()
         return E_FAIL;
     };
 
-    if (FAILED(AddTerrain(*this, loads, kTerrainModel, std::nullopt))) return fail();
-    if (FAILED(AddTerrain(*this, loads, kPlatformModel, kPlatformBase))) return fail();
-    if (FAILED(AddSkyDome(*this, loads))) return fail();
-    LarkPlayer* player = AddPlayer(*this, loads);
+    if (FAILED(AddTerrain(*this, kTerrainModel, std::nullopt))) return fail();
+    if (FAILED(AddTerrain(*this, kPlatformModel, kPlatformBase))) return fail();
+    if (FAILED(AddSkyDome(*this))) return fail();
+    LarkPlayer* player = AddPlayer(*this);
     AddCameraRig(*this, *player);
     AddOnScreenText(*this);
-    if (FAILED(AddHearts(*this, loads))) return fail();
+    if (FAILED(AddHearts(*this))) return fail();
 
     // The loaded models' textures reach the GPU.
     if (g_application != nullptr) g_application->UploadTextures();

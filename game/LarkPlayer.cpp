@@ -9,6 +9,7 @@
 #include "engine/DebugWindow.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
+#include "engine/RenderPipeline.h"
 #include "engine/SoundManager.h"
 #include "game/GameGlobals.h"
 #include "game/GameManager.h"
@@ -19,7 +20,6 @@
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
 #include "rendering/CameraComponent.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
 
 using namespace DirectX;
 

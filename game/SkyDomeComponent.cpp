@@ -2,7 +2,7 @@
 
 #include "engine/CharacterData.h"
 #include "engine/GameObject.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
+#include "engine/RenderPipeline.h"
 
 namespace {
 

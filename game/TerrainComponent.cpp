@@ -6,11 +6,11 @@
 #include "engine/CharacterData.h"
 #include "engine/CollisionManager.h"
 #include "engine/GameObject.h"
+#include "engine/RenderPipeline.h"
 #include "game/SceneAccess.h"
 #include "game/TransformPoint.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
-#include "rendering/GraphicsPipeLineObjectBase.h"
 
 using namespace DirectX;
 

@@ -24,12 +24,6 @@ struct Influence {
     float weight;
 };
 
-// The vertices as the mesh's buffer holds them: skinned (with their bones) or static.
-struct VertexStream {
-    std::vector<SkinnedMeshVertex> skinned;
-    bool isSkinned = false;
-};
-
 void Widen(DirectX::XMFLOAT3& low, DirectX::XMFLOAT3& high, const DirectX::XMFLOAT3& lowIn,
            const DirectX::XMFLOAT3& highIn)
 {
@@ -152,49 +146,49 @@ std::vector<std::array<Influence, kInfluences>> ReadSkinInfluences(FBXModelData*
     return firstSkin;
 }
 
-// The buffer's vertices: a skinned mesh's with their skin's influences, a mesh of a model with
-// several meshes bound wholly to its node's bone, any other mesh's static vertices as they are.
-VertexStream BuildVertexStream(FBXModelData* model, FbxMesh* mesh, const FBXMeshData& record)
+// The buffer's vertices when they carry bones: a skinned mesh's with their skin's influences, a
+// mesh of a model with several meshes bound wholly to its node's bone. Empty for any other mesh,
+// whose buffer holds its static vertices as they are.
+std::vector<SkinnedMeshVertex> BuildSkinnedVertices(FBXModelData* model, FbxMesh* mesh, const FBXMeshData& record)
 {
-    VertexStream stream;
+    std::vector<SkinnedMeshVertex> skinned;
     const size_t n = record.vertices.size();
     if (mesh->GetSkinCount() > 0) {
         const auto influences = ReadSkinInfluences(model, mesh);
         const int* polygonVertices = mesh->GetPolygonVertices();
-        stream.skinned.resize(n);
+        skinned.resize(n);
         for (size_t i = 0; i < n; ++i) {
-            stream.skinned[i].vertex = record.vertices[i];
+            skinned[i].vertex = record.vertices[i];
             const auto& slots = influences[static_cast<size_t>(polygonVertices[i])];
             for (int slot = 0; slot < kInfluences; ++slot) {
-                stream.skinned[i].boneIndices[slot] = slots[static_cast<size_t>(slot)].bone;
-                stream.skinned[i].boneWeights[slot] = slots[static_cast<size_t>(slot)].weight;
+                skinned[i].boneIndices[slot] = slots[static_cast<size_t>(slot)].bone;
+                skinned[i].boneWeights[slot] = slots[static_cast<size_t>(slot)].weight;
             }
         }
-        stream.isSkinned = true;
     } else if (mesh->GetScene()->GetMeshCount() >= 2) {
         const uint32_t bone = static_cast<uint32_t>(GetBoneIndex(model, mesh->GetNode(0)));
-        stream.skinned.assign(n, SkinnedMeshVertex{});
+        skinned.assign(n, SkinnedMeshVertex{});
         for (size_t i = 0; i < n; ++i) {
-            stream.skinned[i].vertex = record.vertices[i];
-            stream.skinned[i].boneIndices[0] = bone;
-            stream.skinned[i].boneWeights[0] = 1.0f;
+            skinned[i].vertex = record.vertices[i];
+            skinned[i].boneIndices[0] = bone;
+            skinned[i].boneWeights[0] = 1.0f;
         }
-        stream.isSkinned = true;
     }
-    return stream;
+    return skinned;
 }
 
-// Registers the mesh's index and vertex buffers under its key, or neither. A mesh without
-// triangles has nothing to draw and gets no buffers.
+// Registers the mesh's index and vertex buffers under its key, or neither: the skinned vertices
+// when there are any, else the record's static ones. A mesh without triangles has nothing to draw
+// and gets no buffers.
 HRESULT RegisterBuffers(MeshBufferManager& store, const std::wstring& key, const FBXMeshData& record,
-                        const VertexStream& stream)
+                        const std::vector<SkinnedMeshVertex>& skinned)
 {
     const uint32_t count = static_cast<uint32_t>(record.indices.size());
     if (count == 0) return S_OK;
     HRESULT result = store.AddIndexBuffer(key, record.indices.data(), count);
     if (SUCCEEDED(result)) {
-        result = stream.isSkinned
-                     ? store.AddVertexBuffer(key, stream.skinned.data(), sizeof(SkinnedMeshVertex), count)
+        result = !skinned.empty()
+                     ? store.AddVertexBuffer(key, skinned.data(), sizeof(SkinnedMeshVertex), count)
                      : store.AddVertexBuffer(key, record.vertices.data(), sizeof(StaticMeshVertex), count);
     }
     if (FAILED(result)) {
@@ -253,8 +247,8 @@ HRESULT LoadMesh(FBXModelData* model, const std::wstring& key, FbxMesh* mesh)
         if (std::strlen(material->GetName()) <= kMaxNameBytes) record->materialName = WidenName(material->GetName());
     }
 
-    const VertexStream stream = BuildVertexStream(model, mesh, *record);
-    if (FAILED(RegisterBuffers(*g_application->meshBufferManager, key, *record, stream))) return E_FAIL;
+    const std::vector<SkinnedMeshVertex> skinned = BuildSkinnedVertices(model, mesh, *record);
+    if (FAILED(RegisterBuffers(*g_application->meshBufferManager, key, *record, skinned))) return E_FAIL;
 
     // The record owns its buffers from here: dropping it removes them.
     record->meshKey = key;

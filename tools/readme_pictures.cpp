@@ -4,6 +4,7 @@
 // tools/readme-pictures.sh, which builds it and runs it in the build's data folder.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <string>

@@ -24,6 +24,7 @@ namespace {
 
 using testing_support::GameHarness;
 using testing_support::Rgba;
+using testing_support::ToRgba;
 namespace seams = platform::testing;
 
 // Colour channels within a step or two: the shaders' arithmetic rounds.
@@ -43,9 +44,7 @@ protected:
     Rgba Texel(UINT x, UINT y)
     {
         if (texels_.Empty()) texels_ = seams::ReadTexture(app->textureManager->Get(L"TitleTexture")->texture.Get());
-        const uint32_t packed = texels_.At(x, y);
-        return Rgba{static_cast<uint8_t>(packed >> 24), static_cast<uint8_t>(packed >> 16),
-                    static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
+        return ToRgba(texels_.At(x, y));
     }
 
     TitleSceneSample* Menu()

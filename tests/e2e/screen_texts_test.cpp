@@ -22,6 +22,7 @@ namespace {
 using testing_support::GameHarness;
 using testing_support::Rgba;
 using testing_support::ScratchRuntime;
+using testing_support::ToRgba;
 namespace seams = platform::testing;
 
 // The glyphs are white to pale blue; the menus' dimmed background is far darker.
@@ -102,8 +103,7 @@ std::vector<int> TimeLineGlyphs(const seams::Pixels& image)
         int bright = 0;
         for (int y = 78; y < 102; ++y) {
             for (int x = 18 + 24 * k; x < 42 + 24 * k; ++x) {
-                const uint32_t p = image.At(static_cast<UINT>(x), static_cast<UINT>(y));
-                bright += Bright(Rgba{uint8_t(p >> 24), uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p)}) ? 1 : 0;
+                bright += Bright(ToRgba(image.At(static_cast<UINT>(x), static_cast<UINT>(y)))) ? 1 : 0;
             }
         }
         glyphs.push_back(bright);

@@ -13,6 +13,7 @@
 
 #include "models/FBXModelManager.h"
 #include "models/MeshVertex.h"
+#include "support/case_name.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
 #include "support/temporary_directory.h"
@@ -257,7 +258,7 @@ INSTANTIATE_TEST_SUITE_P(
     MeshExtraction, LineOnlyMeshFirst,
     testing::Values(LineFirstCase{"skinned", true, {"BoneA", "BoneB"}, {-1.0, -2.0}},
                     LineFirstCase{"rigid", false, {"Wire", "Body"}, {0.0, 0.0}}),
-    [](const auto& info) { return std::string(info.param.name); });
+    CaseName());
 
 TEST_F(MeshExtraction, SkinnedVerticesCarryTheFirstEightInfluencesAsRead)
 {

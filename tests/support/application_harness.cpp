@@ -90,15 +90,11 @@ void ApplicationHarness::NextFrame()
     Paint();
 }
 
-namespace {
-
 Rgba ToRgba(uint32_t packed)
 {
     return Rgba{static_cast<uint8_t>(packed >> 24), static_cast<uint8_t>(packed >> 16),
                 static_cast<uint8_t>(packed >> 8), static_cast<uint8_t>(packed)};
 }
-
-}  // namespace
 
 Rgba ApplicationHarness::PresentedPixel(int x, int y)
 {

@@ -25,6 +25,8 @@ struct Rgba {
     auto operator<=>(const Rgba&) const = default;
 };
 void PrintTo(const Rgba& colour, std::ostream* out);
+// A pixel of a read-back image (red in the top byte) as its channels.
+Rgba ToRgba(uint32_t packed);
 
 class ApplicationHarness : public Win32Test {
 protected:

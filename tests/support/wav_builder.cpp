@@ -51,19 +51,30 @@ Bytes Riff(std::string_view form, const Bytes& chunks, std::optional<uint32_t> d
     return riff;
 }
 
-Bytes LinearFormat(uint16_t tag, uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample,
-                   std::optional<uint16_t> extraBytes)
+namespace {
+
+// The 16 bytes every format starts with, and the count of extra bytes when there is one.
+Bytes FormatHeader(uint16_t tag, uint16_t channels, uint32_t sampleRate, uint32_t averageBytesPerSecond,
+                   uint16_t blockAlign, uint16_t bitsPerSample, std::optional<uint16_t> extraBytes)
 {
-    const uint16_t blockAlign = static_cast<uint16_t>(channels * (bitsPerSample / 8));
     Bytes format;
     PutUInt16(format, tag);
     PutUInt16(format, channels);
     PutUInt32(format, sampleRate);
-    PutUInt32(format, sampleRate * blockAlign);
+    PutUInt32(format, averageBytesPerSecond);
     PutUInt16(format, blockAlign);
     PutUInt16(format, bitsPerSample);
     if (extraBytes) PutUInt16(format, *extraBytes);
     return format;
+}
+
+}  // namespace
+
+Bytes LinearFormat(uint16_t tag, uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample,
+                   std::optional<uint16_t> extraBytes)
+{
+    const uint16_t blockAlign = static_cast<uint16_t>(channels * (bitsPerSample / 8));
+    return FormatHeader(tag, channels, sampleRate, sampleRate * blockAlign, blockAlign, bitsPerSample, extraBytes);
 }
 
 Bytes ExtensibleFormat(uint32_t subTag, uint16_t channels, uint32_t sampleRate, uint16_t bitsPerSample,
@@ -77,25 +88,6 @@ Bytes ExtensibleFormat(uint32_t subTag, uint16_t channels, uint32_t sampleRate, 
     format.insert(format.end(), tail.begin(), tail.end());
     return format;
 }
-
-namespace {
-
-// The 18 bytes every format with extra bytes starts with.
-Bytes FormatHeader(uint16_t tag, uint16_t channels, uint32_t sampleRate, uint32_t averageBytesPerSecond,
-                   uint16_t blockAlign, uint16_t bitsPerSample, uint16_t extraBytes)
-{
-    Bytes format;
-    PutUInt16(format, tag);
-    PutUInt16(format, channels);
-    PutUInt32(format, sampleRate);
-    PutUInt32(format, averageBytesPerSecond);
-    PutUInt16(format, blockAlign);
-    PutUInt16(format, bitsPerSample);
-    PutUInt16(format, extraBytes);
-    return format;
-}
-
-}  // namespace
 
 Bytes WmaFormat(uint16_t channels, uint32_t sampleRate)
 {
