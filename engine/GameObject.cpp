@@ -18,6 +18,8 @@ GameObject::~GameObject()
     // They are freed without Release: what they registered elsewhere may already be gone.
     for (GameComponent* component : components) delete component;
     components.clear();
+    // The application's main camera may be this object's data, which goes with it.
+    if (g_application != nullptr && g_application->mainCamera == characterData) g_application->mainCamera = nullptr;
     delete characterData;
 }
 

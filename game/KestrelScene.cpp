@@ -34,10 +34,6 @@ void KestrelScene::AddGameObject(GameObject* object)
 
 void KestrelScene::RemoveGameObject(GameObject* object)
 {
-    // The play build points the application's main camera at the camera object's data, which
-    // goes with the object.
-    if (object != nullptr && g_application != nullptr && g_application->mainCamera == object->characterData)
-        g_application->mainCamera = nullptr;
     for (std::unique_ptr<GameObject>& entry : objects) {
         if (entry.get() == object && object != nullptr) {
             static_cast<void>(entry.release());
