@@ -8,7 +8,6 @@
 #include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
-#include "d3d12/samplers.h"
 #include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
 
@@ -680,7 +679,6 @@ void CommandList::UpdateDescriptorSet(const char* call)
 // the rendering under way.
 void CommandList::UpdateRendering()
 {
-    MarkClean(kRenderingDirty);
     std::array<const Descriptor*, 8> colors{};
     const uint32_t colorCount = pipeline_->RenderTargetCount();
     VkExtent2D extent{UINT32_MAX, UINT32_MAX};
@@ -709,11 +707,12 @@ void CommandList::UpdateRendering()
     for (uint32_t i = 0; same && i < colorCount; ++i) {
         same = renderingColors_[i] == (colors[i] != nullptr ? colors[i]->view : VK_NULL_HANDLE);
     }
-    if (same) return;
-    EndRendering();
-    BeginRenderingWith(colors, colorCount, depth, extent);
-    MarkClean(kRenderingDirty);
-    MarkDirty(kScissorDirty | kViewportDirty);  // both follow the area rendered
+    if (!same) {
+        EndRendering();
+        BeginRenderingWith(colors, colorCount, depth, extent);
+        MarkDirty(kScissorDirty | kViewportDirty);  // both follow the area rendered
+    }
+    MarkClean(kRenderingDirty);  // last: ending the rendering under way marks it
 }
 
 void CommandList::UpdatePipeline()

@@ -16,6 +16,10 @@
 namespace platform::d3d12 {
 namespace {
 
+// What a slot holds when nothing is bound to it.
+constexpr VkDescriptorImageInfo kNullImage{VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+constexpr VkDescriptorBufferInfo kNullBuffer{VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
+
 bool IsReadableLayout(VkImageLayout layout)
 {
     return layout == VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL || layout == VK_IMAGE_LAYOUT_DEPTH_STENCIL_READ_ONLY_OPTIMAL ||
@@ -63,7 +67,7 @@ VkDeviceSize DescriptorSetWriter::RootBufferRange(const PipelineState* pipeline,
 
 bool DescriptorSetWriter::SetCarriesRootBuffers(const PipelineState* pipeline) const
 {
-    if (set_ == VK_NULL_HANDLE || written_.size() != signature_->DynamicCount()) return false;
+    if (set_ == VK_NULL_HANDLE) return false;  // written_ holds one entry per dynamic slot of a set
     const auto& slots = signature_->Slots();
     for (size_t i = 0, dynamic = 0; i < slots.size(); ++i) {
         if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
@@ -108,8 +112,8 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
         write.descriptorType = slot.type;
         write.pBufferInfo = &bufferInfos_[i];
         write.pImageInfo = &imageInfos_[i];
-        bufferInfos_[i] = {VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
-        imageInfos_[i] = {VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
+        bufferInfos_[i] = kNullBuffer;
+        imageInfos_[i] = kNullImage;
         if (slot.type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
             DescribeTableSlot(i, &reads, call, imageInfos_[i], bufferInfos_[i]);
             continue;
@@ -153,10 +157,10 @@ bool DescriptorSetWriter::DescribeTableSlot(size_t slotIndex, ShaderReadPromotio
         if (IsReadableLayout(layout)) {
             image.imageView = descriptor->view;
             image.imageLayout = layout;
-        } else if (reads != nullptr && !descriptor->resource->reportedUnreadable) {
+        } else if (reads != nullptr && !resource->reportedUnreadable) {
             // Sampling a texture that is being copied into or drawn to: it reads as zero here
             // rather than whatever the GPU happens to hold.
-            descriptor->resource->reportedUnreadable = true;
+            resource->reportedUnreadable = true;
             ReportUnsupported(call, "a texture in a descriptor table is not in a shader-resource state; "
                               "it reads as zero");
         }
@@ -172,8 +176,8 @@ bool DescriptorSetWriter::TablesReadAsWritten() const
     const auto& slots = signature_->Slots();
     for (size_t i = 0; i < slots.size(); ++i) {
         if (slots[i].type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
-        VkDescriptorImageInfo image{VK_NULL_HANDLE, VK_NULL_HANDLE, VK_IMAGE_LAYOUT_SHADER_READ_ONLY_OPTIMAL};
-        VkDescriptorBufferInfo buffer{VK_NULL_HANDLE, 0, VK_WHOLE_SIZE};
+        VkDescriptorImageInfo image = kNullImage;
+        VkDescriptorBufferInfo buffer = kNullBuffer;
         if (!DescribeTableSlot(i, nullptr, nullptr, image, buffer)) return false;
         const VkDescriptorImageInfo& oldImage = imageInfos_[i];
         const VkDescriptorBufferInfo& oldBuffer = bufferInfos_[i];

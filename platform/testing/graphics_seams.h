@@ -61,8 +61,9 @@ struct QueueSubmission {
 
 // From now on every ExecuteCommandLists, on any queue, is timed and handed to the observer once it
 // has finished: on a thread of the stand-in's own, or on the caller's when the GPU was that quick.
-// A submission another thread makes before the GPU finishes is waited for too. An empty observer (the default) stops the
-// timing, which then costs nothing, and returns once no call of the last observer is left to come.
+// A submission another thread makes before the GPU finishes is waited for too. An empty observer
+// (the default) stops the timing, which then costs nothing, and returns once no call of the last
+// observer is left to come.
 void ObserveQueueSubmissions(std::function<void(const QueueSubmission&)> observer);
 
 }  // namespace platform::testing
