@@ -11,7 +11,7 @@
 
 // Maps the buffer, copies size bytes to its start and unmaps. A buffer that is absent or cannot be
 // mapped is left as it is and false comes back, so a failed creation never turns into a crash.
-inline bool WriteConstantBuffer(ID3D12Resource* buffer, const void* bytes, size_t size)
+inline bool WriteUploadBuffer(ID3D12Resource* buffer, const void* bytes, size_t size)
 {
     if (buffer == nullptr) return false;
     void* mapped = nullptr;
@@ -27,7 +27,7 @@ inline bool WriteTransposedMatrix(ID3D12Resource* buffer, DirectX::FXMMATRIX mat
 {
     DirectX::XMFLOAT4X4 transposed;
     DirectX::XMStoreFloat4x4(&transposed, DirectX::XMMatrixTranspose(matrix));
-    return WriteConstantBuffer(buffer, &transposed, sizeof(transposed));
+    return WriteUploadBuffer(buffer, &transposed, sizeof(transposed));
 }
 
 inline bool WriteTransposedMatrix(ID3D12Resource* buffer, const DirectX::XMFLOAT4X4& matrix)

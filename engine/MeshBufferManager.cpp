@@ -58,7 +58,7 @@ HRESULT MeshBufferManager::AddBuffer(std::unordered_map<std::wstring, std::uniqu
         IID_PPV_ARGS(&entry->resource));
     if (FAILED(hr)) return hr;
 
-    if (size > 0) WriteConstantBuffer(entry->resource.Get(), data, size);
+    if (size > 0) WriteUploadBuffer(entry->resource.Get(), data, size);
     entry->resource->SetName(name.c_str());
     created = entry->resource;
     return hr;

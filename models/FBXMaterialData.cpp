@@ -29,5 +29,5 @@ void FBXMaterialData::WriteConstants()
 {
     // A buffer that could not be created or mapped keeps nothing; the material is drawn with
     // whatever the pipeline finds.
-    WriteConstantBuffer(constantBuffer.Get(), &ambient, sizeof(MaterialConstants));
+    WriteUploadBuffer(constantBuffer.Get(), &ambient, sizeof(MaterialConstants));
 }

@@ -56,7 +56,7 @@ void CameraComponent::Rebuild()
         g_application->SetCameraMatrices(fov, &eye, &targetPoint, &upVector, width, height, nearZ, farZ);
 
     XMStoreFloat3(&forward, XMVector3Normalize(XMLoadFloat4(&targetPoint) - XMLoadFloat4(&eye)));
-    WriteConstantBuffer(data->GetConstantBuffer(2), &eye, sizeof(eye));
+    WriteUploadBuffer(data->GetConstantBuffer(2), &eye, sizeof(eye));
 
     // The shadow view follows the camera. Without the scene light there is no shadow view to move.
     if (DirectionalLight* light = LightManager::GetInstance()->GetDirectionalLight(L"SCENE_DIRECTIONAL"))

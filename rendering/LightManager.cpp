@@ -17,7 +17,7 @@ static_assert(sizeof(DirectionalLightConstants) == 32);
 void WriteDirectionalLight(DirectionalLight& light)
 {
     const DirectionalLightConstants constants{light.lightColor, light.lightDirection};
-    WriteConstantBuffer(light.lightBuffer.Get(), &constants, sizeof(constants));
+    WriteUploadBuffer(light.lightBuffer.Get(), &constants, sizeof(constants));
 }
 
 }  // namespace
@@ -40,7 +40,7 @@ void LightManager::SetAmbientLight(const std::wstring& name, const XMFLOAT3& col
     }
     AmbientLight& light = *entry->second;
     light.ambientColor = XMFLOAT4(color.x, color.y, color.z, 1.0f);
-    WriteConstantBuffer(light.ambientBuffer.Get(), &light.ambientColor, sizeof(light.ambientColor));
+    WriteUploadBuffer(light.ambientBuffer.Get(), &light.ambientColor, sizeof(light.ambientColor));
 }
 
 void LightManager::SetDirectionalLight(const std::wstring& name, const XMFLOAT3& color, const XMFLOAT3& direction)

@@ -134,7 +134,7 @@ ID3D12GraphicsCommandList* ShadowMapPipeline::Draw()
                     {static_cast<size_t>(std::max(model.boneCount, 0)) * sizeof(XMFLOAT4X4),
                      character->boneMatrices.size() * sizeof(XMFLOAT4X4),
                      static_cast<size_t>(boneBuffer->GetDesc().Width)});
-                if (bytes > 0) WriteConstantBuffer(boneBuffer, character->boneMatrices.data(), bytes);
+                if (bytes > 0) WriteUploadBuffer(boneBuffer, character->boneMatrices.data(), bytes);
                 list->SetGraphicsRootConstantBufferView(kBonesRoot, boneBuffer->GetGPUVirtualAddress());
             }
             list->SetGraphicsRootConstantBufferView(kWorldRoot - rootShift, worldBuffer->GetGPUVirtualAddress());

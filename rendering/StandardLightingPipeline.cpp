@@ -199,7 +199,7 @@ void StandardLightingPipeline::AddDrawObject(CharacterData* object)
         const size_t bytes = std::min<size_t>({static_cast<size_t>(std::max(model->boneCount, 0)) * sizeof(XMFLOAT4X4),
                                                character->boneMatrices.size() * sizeof(XMFLOAT4X4),
                                                static_cast<size_t>(bones->GetDesc().Width)});
-        if (bytes > 0) WriteConstantBuffer(bones, character->boneMatrices.data(), bytes);
+        if (bytes > 0) WriteUploadBuffer(bones, character->boneMatrices.data(), bytes);
     }
 }
 

@@ -237,7 +237,7 @@ CharacterData* LightingScene::AddPerspectiveCamera(const std::wstring& name, XMF
     WriteTransposedMatrix(data->GetConstantBuffer(1),
                           XMMatrixPerspectiveFovLH(kFov * 2.0f, 960.0f / 540.0f, kNear, kFar));
     const XMFLOAT4 eyeConstants{eye.x, eye.y, eye.z, 0.0f};
-    WriteConstantBuffer(data->GetConstantBuffer(2), &eyeConstants, sizeof(eyeConstants));
+    WriteUploadBuffer(data->GetConstantBuffer(2), &eyeConstants, sizeof(eyeConstants));
     auto object = std::make_unique<GameObject>(data);
     auto* camera = new FixedCamera();
     object->AddComponent(camera);
