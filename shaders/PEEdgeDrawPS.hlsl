@@ -106,9 +106,13 @@ float4 main(QuadPixelInput input) : SV_Target
     downDifference.background = ddy_fine(packed.background);
     if (self.background) return float4(1.0f, 1.0f, 1.0f, 1.0f);
 
-    EdgeTexel acrossPartner = Partner(packed, acrossDifference, second.x);
+    // In the last column of an odd width (or last row of an odd height) the partner's lane lies
+    // outside the image and holds nothing of it; the pixel stands in for it, as the read clamped to
+    // the image does for the outer neighbours.
+    bool2 partnerInside = (centre ^ 1) <= limit;
+    EdgeTexel acrossPartner = partnerInside.x ? Partner(packed, acrossDifference, second.x) : self;
     EdgeTexel acrossOuter = LoadEdgeTexel(clamp(centre + int2(second.x ? 1 : -1, 0), int2(0, 0), limit));
-    EdgeTexel downPartner = Partner(packed, downDifference, second.y);
+    EdgeTexel downPartner = partnerInside.y ? Partner(packed, downDifference, second.y) : self;
     EdgeTexel downOuter = LoadEdgeTexel(clamp(centre + int2(0, second.y ? 1 : -1), int2(0, 0), limit));
     // Left, right, above, below.
     EdgeTexel neighbours[4] = {second.x ? acrossPartner : acrossOuter, second.x ? acrossOuter : acrossPartner,
