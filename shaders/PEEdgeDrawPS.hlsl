@@ -2,23 +2,8 @@
 // darkens it. A pixel of a toon object (normal-buffer alpha set) is on an outline when a neighbour
 // is not part of a toon object, lies clearly behind it, or faces a clearly different way. Only the
 // toon side of a boundary is marked, so lines are one pixel wide, two where two toon faces meet.
+#include "EdgeDrawCommon.hlsli"
 #include "ScreenQuad.hlsli"
-
-Texture2D<float4> normalBuffer : register(t0);
-Texture2D<float> depthBuffer : register(t1);
-
-// The play camera's depth range: depth is turned back into the reciprocal of view distance, which
-// changes linearly across a flat surface on the screen, so only real steps stand out.
-static const float kNearZ = 0.01f;
-static const float kFarZ = 1000.0f;
-static const float kDepthStep = 0.08f;     // relative jump in 1 / distance
-static const float kCreaseCosine = 0.6f;   // about 53 degrees between neighbouring normals
-static const float3 kOutlineColor = float3(0.08f, 0.06f, 0.1f);
-
-float InverseDistance(float depth)
-{
-    return (kFarZ - depth * (kFarZ - kNearZ)) / (kNearZ * kFarZ);
-}
 
 // One pixel's share of the test: its normal, whether it lies outside every toon object, and its
 // 1 / distance.
