@@ -27,6 +27,20 @@ constexpr uint64_t kMaxArrayBytes = UINT32_MAX;
 // Array header: element count, encoding, stored length.
 constexpr uint64_t kArrayHeaderSize = 12;
 
+// The size of one element of an array property of this type; 0 for other types.
+uint64_t ArrayElementSize(uint8_t type)
+{
+    switch (type) {
+    case 'i':
+    case 'f': return 4;
+    case 'l':
+    case 'd': return 8;
+    case 'b':
+    case 'c': return 1;
+    default: return 0;
+    }
+}
+
 class BinaryWalk {
 public:
     BinaryWalk(const uint8_t* data, uint64_t size, bool wide, std::string& reason)
@@ -121,22 +135,12 @@ private:
                 if (end - at < 4) return Fail("property at byte %llu runs past its record", Ull(start));
                 length = 4 + Read(at, 4);
                 break;
-            case 'i':
-            case 'f':
-                if (!CheckArray(start, 4, end)) return false;
+            default: {
+                const uint64_t elementSize = ArrayElementSize(type);
+                if (elementSize == 0) return Fail("property of unknown type 0x%02x at byte %llu", type, Ull(start));
+                if (!CheckArray(start, elementSize, end)) return false;
                 length = kArrayHeaderSize + Read(at + 8, 4);
-                break;
-            case 'l':
-            case 'd':
-                if (!CheckArray(start, 8, end)) return false;
-                length = kArrayHeaderSize + Read(at + 8, 4);
-                break;
-            case 'b':
-            case 'c':
-                if (!CheckArray(start, 1, end)) return false;
-                length = kArrayHeaderSize + Read(at + 8, 4);
-                break;
-            default: return Fail("property of unknown type 0x%02x at byte %llu", type, Ull(start));
+            }
             }
             if (length > end - at) return Fail("property at byte %llu runs past its record", Ull(start));
             at += length;
