@@ -8,7 +8,7 @@ packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libvulkan-dev
           libstb-dev libfaudio-dev xvfb xauth)
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev vulkan-validationlayers
-             xdotool imagemagick python3)
+             xdotool imagemagick python3 zlib1g-dev)
 fi
 
 missing=()

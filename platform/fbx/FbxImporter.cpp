@@ -11,6 +11,7 @@
 #include <cstring>
 #include <memory>
 
+#include "fbx/FbxBinarySizeCheck.h"
 #include "fbx/FbxManager.h"
 #include "fbx/FbxScene.h"
 
@@ -61,6 +62,17 @@ private:
     ErrorCount* m_stream = nullptr;
 };
 
+// The reader picks a format by the end of the file's name before it looks at the content. Read
+// from memory, it sees a name ending in the hint: everything after the first dot of the file's
+// own name gives it the same choice.
+std::string FormatHint(const std::string& fileName)
+{
+    const size_t slash = fileName.find_last_of('/');
+    const size_t dot = fileName.find('.', slash == std::string::npos ? 0 : slash + 1);
+    if (dot == std::string::npos || fileName.size() - dot - 1 > Assimp::Importer::MaxLenHint) return std::string();
+    return fileName.substr(dot + 1);
+}
+
 }  // namespace
 
 FbxImporter* FbxImporter::Create(FbxManager*, const char*) { return new FbxImporter(); }
@@ -70,13 +82,17 @@ void FbxImporter::Destroy(bool) { delete this; }
 bool FbxImporter::Initialize(const char* fileName, int, void*)
 {
     m_initialized = false;
+    m_status.Clear();
+    m_bytes.clear();
     if (fileName == nullptr) return false;
     std::FILE* file = std::fopen(fileName, "rb");
     if (file == nullptr) return false;
-    unsigned char first = 0;
-    const bool readable = std::fread(&first, 1, 1, file) == 1;
+    uint8_t block[65536];
+    size_t read = 0;
+    while ((read = std::fread(block, 1, sizeof block, file)) > 0) m_bytes.insert(m_bytes.end(), block, block + read);
+    const bool complete = std::ferror(file) == 0;
     std::fclose(file);
-    if (!readable) return false;
+    if (!complete || m_bytes.empty()) return false;
     m_fileName = fileName;
     m_initialized = true;
     return true;
@@ -85,6 +101,13 @@ bool FbxImporter::Initialize(const char* fileName, int, void*)
 bool FbxImporter::Import(FbxScene* scene, bool)
 {
     if (!m_initialized || scene == nullptr) return false;
+    // The reader reserves an array's declared size before it reads the array: a file whose
+    // records or arrays do not fit their bytes is refused before it gets there.
+    std::string reason;
+    if (!CheckFbxBinarySizes(m_bytes.data(), m_bytes.size(), reason)) {
+        m_status.SetCode(FbxStatus::eInvalidFile, reason);
+        return false;
+    }
     auto reader = std::make_unique<Assimp::Importer>();
     // One node per FBX node: pivots and pre-rotations are folded into the node's own transform
     // instead of becoming helper nodes that the file never named.
@@ -92,7 +115,9 @@ bool FbxImporter::Import(FbxScene* scene, bool)
     const aiScene* source = nullptr;
     {
         ErrorWatch watch;
-        source = reader->ReadFile(m_fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
+        source = reader->ReadFileFromMemory(m_bytes.data(), m_bytes.size(),
+                                            aiProcess_ValidateDataStructure | aiProcess_Triangulate,
+                                            FormatHint(m_fileName).c_str());
         if (watch.Errors() > 0) return false;
     }
     if (source == nullptr || source->mRootNode == nullptr) return false;

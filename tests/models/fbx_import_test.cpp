@@ -1,8 +1,11 @@
 // Importing FBX files into model and animation records: the store's maps, refused files, node
 // names, animation spans, axis conversion and mesh keys.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +15,7 @@
 
 #include "models/FBXModelManager.h"
 #include "models/LoadFbxFile.h"
+#include "support/child_peak_memory.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
 #include "support/temporary_directory.h"
@@ -29,6 +33,25 @@ std::string ReadText(const std::filesystem::path& path)
 void WriteText(const std::filesystem::path& path, const std::string& text)
 {
     std::ofstream(path, std::ios::binary) << text;
+}
+
+std::filesystem::path SourceDir()
+{
+    const char* dir = std::getenv("LARKDASH_SOURCE_DIR");
+    return dir != nullptr ? dir : ".";
+}
+
+// The bytes with the element count of the binary array stored under `name` replaced; empty when
+// the file has no such array.
+std::string WithArrayCount(std::string bytes, const std::string& name, uint32_t count)
+{
+    // A node's name is stored after its length byte; its first property follows: the array's
+    // type code, then its element count.
+    const size_t at = bytes.find(static_cast<char>(name.size()) + name);
+    if (at == std::string::npos || at + 1 + name.size() + 5 > bytes.size()) return {};
+    const size_t countAt = at + 1 + name.size() + 1;
+    for (int i = 0; i < 4; ++i) bytes[countAt + i] = static_cast<char>(count >> (8 * i));
+    return bytes;
 }
 
 FbxFixtureScene Skeleton(double seconds)
@@ -279,6 +302,47 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
     // A model whose name leaves no room for its keys is refused whole.
     EXPECT_EQ(store->LoadModel(Write("long.fbx", scene), std::wstring(125, L'n')), E_FAIL);
     EXPECT_EQ(app.Meshes().vertexBuffers.size(), 3u);
+}
+
+// A few flipped bits in an array's element count make it declare far more than its stored bytes
+// can hold: the shipped heart with its index count alone raised, and a damaged file found by
+// fuzzing. Each is refused as a bad file, before the reader reserves room for the declared data.
+TEST_F(FbxImport, ArraysDeclaringMoreThanTheirBytesHoldAreRefusedCheaply)
+{
+    const std::string heart = ReadText("Resources/fbx/Heart.fbx");
+    if (heart.empty()) GTEST_SKIP() << "the game's data is not in place";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"heart with a huge index count", WithArrayCount(heart, "PolygonVertexIndex", 268435456),
+         "array of 268435456 elements declared in 857 stored bytes"},
+        {"fuzzed key times", ReadText(SourceDir() / "tests/fuzz/regressions/fbx/huge-array-count.fbx"),
+         "array of 150994985 elements declared in 253 stored bytes"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.bytes.empty());
+        const std::filesystem::path path = directory.Write("damaged.fbx", c.bytes);
+        const ChildPeak peak = MeasurePeakInChild([&] { return static_cast<int>(store->LoadModel(path.wstring(), L"Damaged")); });
+        EXPECT_TRUE(peak.finished);
+        EXPECT_EQ(peak.result, E_FAIL);
+        ASSERT_LT(peak.growthKb, 100 * 1024) << "kB above the size before the import";
+
+        // Cheap, so safe to repeat here: the store is left as it was, and the importer says why.
+        EXPECT_EQ(store->LoadAnimation(path.wstring(), L"Damaged"), E_FAIL);
+        EXPECT_EQ(store->GetAnimation(L"Damaged"), nullptr);
+        FbxImporter* importer = FbxImporter::Create(g_fbxManager, "damaged");
+        FbxScene* scene = FbxScene::Create(g_fbxManager, "damaged");
+        ASSERT_TRUE(importer->Initialize(path.string().c_str(), -1, nullptr));
+        EXPECT_FALSE(importer->Import(scene, false));
+        EXPECT_TRUE(importer->GetStatus().Error());
+        EXPECT_THAT(importer->GetStatus().GetErrorString(), testing::HasSubstr(c.reason));
+        importer->Destroy();
+        scene->Destroy();
+    }
 }
 
 }  // namespace

@@ -1,0 +1,195 @@
+#include "fbx/FbxBinarySizeCheck.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// The reader takes any file that begins with these bytes for binary FBX.
+constexpr char kBinaryMagic[] = "Kaydara FBX Binary";
+constexpr size_t kMagicSize = sizeof kBinaryMagic - 1;
+// The magic, padding and the format version, which starts at kVersionAt.
+constexpr uint64_t kFileHeaderSize = 27;
+constexpr uint64_t kVersionAt = 23;
+// From this version on, a record's end, property count and property length are 64-bit.
+constexpr uint64_t kWideVersion = 7500;
+// Real files nest a handful of levels; the reader walks records recursively, so a file of deeply
+// nested records would exhaust its stack.
+constexpr size_t kMaxNesting = 64;
+// Deflate codes a 258-byte match in two bits at best (a one-bit length code and a one-bit distance
+// code), so no stored byte inflates to more than 4 x 258 = 1032 bytes; headers and block ends only
+// lower that.
+constexpr uint64_t kMaxInflation = 1032;
+// The reader computes an array's size in 32 bits.
+constexpr uint64_t kMaxArrayBytes = UINT32_MAX;
+// Array header: element count, encoding, stored length.
+constexpr uint64_t kArrayHeaderSize = 12;
+
+// The size of one element of an array property of this type; 0 for other types.
+uint64_t ArrayElementSize(uint8_t type)
+{
+    switch (type) {
+    case 'i':
+    case 'f': return 4;
+    case 'l':
+    case 'd': return 8;
+    case 'b':
+    case 'c': return 1;
+    default: return 0;
+    }
+}
+
+class BinaryWalk {
+public:
+    BinaryWalk(const uint8_t* data, uint64_t size, bool wide, std::string& reason)
+        : m_data(data), m_size(size), m_wordSize(wide ? 8 : 4), m_recordHeaderSize(3 * m_wordSize + 1), m_reason(reason)
+    {
+    }
+
+    // Every record from the first, depth first, without recursion: the ends of the records whose
+    // nested lists are being walked are kept on a stack.
+    bool Run()
+    {
+        std::vector<uint64_t> openRecordEnds;
+        uint64_t at = kFileHeaderSize;
+        while (true) {
+            const uint64_t listEnd = openRecordEnds.empty() ? m_size : openRecordEnds.back();
+            if (at == listEnd) {
+                if (openRecordEnds.empty()) return true;
+                openRecordEnds.pop_back();
+                continue;
+            }
+            if (listEnd - at < m_wordSize) return Fail("record at byte %llu runs past its parent", Ull(at));
+            const uint64_t end = Word(at);
+            if (end == 0) {
+                // An empty record closes a list: the top level's, after which only the footer
+                // follows, or a record's nested list, whose last bytes it must be.
+                if (openRecordEnds.empty()) return true;
+                if (listEnd - at != m_recordHeaderSize)
+                    return Fail("empty record at byte %llu inside a list of records", Ull(at));
+                at = listEnd;
+                continue;
+            }
+            if (listEnd - at < m_recordHeaderSize || end > listEnd)
+                return Fail("record at byte %llu runs past its parent", Ull(at));
+            const uint64_t propertyCount = Word(at + m_wordSize);
+            const uint64_t propertyBytes = Word(at + 2 * m_wordSize);
+            const uint64_t properties = at + m_recordHeaderSize + m_data[at + m_recordHeaderSize - 1];
+            if (properties > end || propertyBytes > end - properties)
+                return Fail("record at byte %llu ends inside its own name and properties", Ull(at));
+            const uint64_t nested = properties + propertyBytes;
+            if (!CheckProperties(properties, propertyCount, nested)) return false;
+            if (nested == end) {
+                at = end;
+                continue;
+            }
+            if (openRecordEnds.size() == kMaxNesting)
+                return Fail("records nested more than %zu deep at byte %llu", kMaxNesting, Ull(at));
+            openRecordEnds.push_back(end);
+            at = nested;
+        }
+    }
+
+private:
+    static unsigned long long Ull(uint64_t value) { return value; }
+
+    __attribute__((format(printf, 2, 3))) bool Fail(const char* format, ...)
+    {
+        char text[160];
+        va_list arguments;
+        va_start(arguments, format);
+        std::vsnprintf(text, sizeof text, format, arguments);
+        va_end(arguments);
+        m_reason = text;
+        return false;
+    }
+
+    uint64_t Read(uint64_t at, uint64_t width) const
+    {
+        uint64_t value = 0;
+        for (uint64_t i = 0; i < width; ++i) value |= uint64_t(m_data[at + i]) << (8 * i);
+        return value;
+    }
+    uint64_t Word(uint64_t at) const { return Read(at, m_wordSize); }
+
+    // The properties of one record, which must lie between at and end.
+    bool CheckProperties(uint64_t at, uint64_t count, uint64_t end)
+    {
+        // Every property takes at least its type byte, so the count cannot run this loop past end.
+        for (uint64_t i = 0; i < count; ++i) {
+            if (at == end) return Fail("property at byte %llu runs past its record", Ull(at));
+            const uint64_t start = at;
+            const uint8_t type = m_data[at++];
+            uint64_t length = 0;
+            switch (type) {
+            case 'C': length = 1; break;
+            case 'Y': length = 2; break;
+            case 'I':
+            case 'F': length = 4; break;
+            case 'D':
+            case 'L': length = 8; break;
+            case 'S':
+            case 'R':
+                if (end - at < 4) return Fail("property at byte %llu runs past its record", Ull(start));
+                length = 4 + Read(at, 4);
+                break;
+            default: {
+                const uint64_t elementSize = ArrayElementSize(type);
+                if (elementSize == 0) return Fail("property of unknown type 0x%02x at byte %llu", type, Ull(start));
+                if (!CheckArray(start, elementSize, end)) return false;
+                length = kArrayHeaderSize + Read(at + 8, 4);
+            }
+            }
+            if (length > end - at) return Fail("property at byte %llu runs past its record", Ull(start));
+            at += length;
+        }
+        return true;
+    }
+
+    // The array property whose type byte is at start: its header and stored bytes lie before end,
+    // and the stored bytes can hold the declared elements.
+    bool CheckArray(uint64_t start, uint64_t elementSize, uint64_t end)
+    {
+        const uint64_t header = start + 1;
+        if (end - header < kArrayHeaderSize) return Fail("property at byte %llu runs past its record", Ull(start));
+        const uint64_t count = Read(header, 4);
+        const uint64_t encoding = Read(header + 4, 4);
+        const uint64_t stored = Read(header + 8, 4);
+        const uint64_t declared = count * elementSize;
+        switch (encoding) {
+        case 0:   // the elements as they are
+            if (declared != stored)
+                return Fail("array of %llu elements declared in %llu stored bytes at byte %llu", Ull(count), Ull(stored),
+                            Ull(start));
+            return true;
+        case 1:   // zlib
+            if (declared > stored * kMaxInflation || declared > kMaxArrayBytes)
+                return Fail("compressed array of %llu elements declared in %llu stored bytes at byte %llu", Ull(count),
+                            Ull(stored), Ull(start));
+            return true;
+        default: return Fail("array of unknown encoding %llu at byte %llu", Ull(encoding), Ull(start));
+        }
+    }
+
+    const uint8_t* m_data;
+    uint64_t m_size;
+    uint64_t m_wordSize;
+    uint64_t m_recordHeaderSize;
+    std::string& m_reason;
+};
+
+}  // namespace
+
+bool CheckFbxBinarySizes(const uint8_t* data, size_t size, std::string& reason)
+{
+    if (size < kMagicSize || std::memcmp(data, kBinaryMagic, kMagicSize) != 0) return true;
+    if (size < kFileHeaderSize) {
+        reason = "file ends inside its header";
+        return false;
+    }
+    uint64_t version = 0;
+    for (int i = 0; i < 4; ++i) version |= uint64_t(data[kVersionAt + i]) << (8 * i);
+    return BinaryWalk(data, size, version >= kWideVersion, reason).Run();
+}
