@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
+#include "engine/UploadBufferWrites.h"
 
 using namespace DirectX;
 

@@ -3,7 +3,7 @@
 #include <d3dx12.h>
 
 #include "engine/Application.h"
-#include "engine/ConstantBufferWrites.h"
+#include "engine/UploadBufferWrites.h"
 
 namespace {
 

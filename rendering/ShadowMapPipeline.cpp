@@ -6,9 +6,9 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
+#include "engine/UploadBufferWrites.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
 #include "rendering/LightManager.h"
