@@ -19,7 +19,9 @@ for i in "${!layers[@]}"; do rank_of[${layers[$i]}]=$i; done
 # rank: the layer rank of a path from the top of the tree (-1 outside the layers).
 path_rank() {
   local top=${1%%/*}
-  rank=${rank_of[$top]:--1}
+  rank=-1
+  [ -n "$top" ] && rank=${rank_of[$top]:--1}
+  return 0
 }
 
 # resolved: the path with its "." and ".." steps taken; steps above the top stay as "..".
@@ -63,12 +65,13 @@ find_include() {
   # Not in a known folder: a layer path as written ("game/X.h") names that layer even when the
   # file is missing; otherwise the lowest layer that holds a file of that path's end.
   resolve "$target"
+  found=""
+  [ -n "$resolved" ] || return 0
   path_rank "$resolved"
   if [ "$rank" -ge 0 ]; then
     found=$resolved
     return
   fi
-  found=""
   local lowest=-1 match
   while IFS= read -r match; do
     [ -n "$match" ] || continue
