@@ -150,7 +150,7 @@ void Application::ChangeRequestedScreen()
     const UINT previous = frameIndex == 0 ? 1 : frameIndex - 1;
     WaitForGpu(previous);
     commandAllocators[previous]->Reset();
-    for (auto& [name, pipeline] : mainPipelines->pipelines) pipeline->ForgetSlotsAndReset();
+    for (auto& [name, pipeline] : mainPipelines->pipelines) pipeline->ResetForNewScene();
     if (SUCCEEDED(scene->ChangeState(scene->requestedState))) {
         scene->state = scene->requestedState;
         WaitForGpu(frameIndex);

@@ -5,11 +5,9 @@
 #include <d3dx12.h>
 #include <DirectXMath.h>
 
-#include <cstring>
-
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
+#include "engine/UploadBufferWrites.h"
 
 using namespace DirectX;
 
@@ -47,15 +45,12 @@ HRESULT Application::CreateConstantBuffer(Microsoft::WRL::ComPtr<ID3D12Resource>
     }
 
     if (data != nullptr) {
-        void* mapped = nullptr;
-        const HRESULT mappedResult = buffer->Map(0, nullptr, &mapped);
-        if (FAILED(mappedResult) || mapped == nullptr) {
+        const HRESULT written = WriteUploadBuffer(buffer.Get(), data, size);
+        if (FAILED(written)) {
             // A buffer without its initial contents is not handed out.
             buffer.Reset();
-            return FAILED(mappedResult) ? mappedResult : E_POINTER;
+            return written;
         }
-        std::memcpy(mapped, data, size);
-        buffer->Unmap(0, nullptr);
     }
     return hr;
 }

@@ -3,7 +3,7 @@
 #include <d3dx12.h>
 
 #include "engine/Application.h"
-#include "engine/ConstantBufferWrites.h"
+#include "engine/UploadBufferWrites.h"
 
 namespace {
 
@@ -58,7 +58,15 @@ HRESULT MeshBufferManager::AddBuffer(std::unordered_map<std::wstring, std::uniqu
         IID_PPV_ARGS(&entry->resource));
     if (FAILED(hr)) return hr;
 
-    if (size > 0) WriteUploadBuffer(entry->resource.Get(), data, size);
+    if (size > 0) {
+        // A buffer whose contents could not be written would be drawn as garbage: it goes, as
+        // a buffer that could not be created does.
+        const HRESULT written = WriteUploadBuffer(entry->resource.Get(), data, size);
+        if (FAILED(written)) {
+            entry->resource.Reset();
+            return written;
+        }
+    }
     entry->resource->SetName(name.c_str());
     created = entry->resource;
     return hr;

@@ -13,7 +13,7 @@
 struct BufferEntry {
     int32_t stride = 0;
     int32_t count = 0;
-    Microsoft::WRL::ComPtr<ID3D12Resource> resource;   // null only after a failed creation
+    Microsoft::WRL::ComPtr<ID3D12Resource> resource;   // null only after a failed creation or write
 };
 
 struct MeshViews {
@@ -30,6 +30,8 @@ struct SpriteVertex {
 class MeshBufferManager {
 public:
     HRESULT CreateBuiltinMeshes();
+    // Create the name's buffer and write the data into it. A failure to do either comes back, and
+    // the name is then left with no buffer of that kind to bind.
     HRESULT AddVertexBuffer(std::wstring name, const void* data, uint32_t stride, uint32_t count);
     HRESULT AddIndexBuffer(std::wstring name, const uint32_t* indices, uint32_t count);
 

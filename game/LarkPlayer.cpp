@@ -134,8 +134,10 @@ bool LarkPlayer::Update()
     auto* record = dynamic_cast<FBXCharacterData*>(owner == nullptr ? nullptr : owner->characterData);
     if (record == nullptr) return true;
 
-    RideGround(*record);
-    const XMFLOAT2 move = ReadMove(*record);
+    // Off any terrain the player is in the air.
+    if (!RideGround(*record)) onGround = false;
+    const XMFLOAT2 move = ReadMove();
+    StartJumpOnKey(*record);
     const XMFLOAT3 direction = CameraRelative(move);
     FaceMove(*record, move.x != 0.0f || move.y != 0.0f, direction);
 
@@ -143,7 +145,7 @@ bool LarkPlayer::Update()
     const float step = kWalkStep + speedBonus;
     XMFLOAT3 to(from.x + step * direction.x, from.y + verticalSpeed, from.z + step * direction.z);
     StopAtWall(from, to);
-    FindGround(to);
+    StandOn(PutOnGround(to));
     Land(*record);
 
     // The character neither moves nor animates until the start countdown is over. Without game
@@ -155,17 +157,17 @@ bool LarkPlayer::Update()
 
     AimCamera(record->position);
     OfferCollider(record->position);
-    ShowDebugWindow(*record);
+    ShowDebugWindow();
+    ApplyChosenShader(*record);
     return true;
 }
 
-void LarkPlayer::RideGround(FBXCharacterData& record)
+bool LarkPlayer::RideGround(FBXCharacterData& record)
 {
     CharacterData* ground = TerrainData(standingOn);
     if (ground == nullptr) {
-        onGround = false;
         previousInverseWorld = Identity();
-        return;
+        return false;
     }
     // The terrain's motion since the last frame carries the feet, and a point one unit beside
     // them whose new place gives the new facing.
@@ -181,9 +183,10 @@ void LarkPlayer::RideGround(FBXCharacterData& record)
     record.rotation.y = std::atan2(movedBeside.z - movedFeet.z, -(movedBeside.x - movedFeet.x)) * kRadiansToDegrees;
     record.rotation.z = 0.0f;
     record.dirty = true;
+    return true;
 }
 
-XMFLOAT2 LarkPlayer::ReadMove(FBXCharacterData& record)
+XMFLOAT2 LarkPlayer::ReadMove() const
 {
     KeyBindComponent* keys = SceneKeyBind();
     const int device = keys == nullptr ? -1 : keys->activeDevice;
@@ -210,13 +213,18 @@ XMFLOAT2 LarkPlayer::ReadMove(FBXCharacterData& record)
         sideways /= kDiagonalDivisor;
         forward /= kDiagonalDivisor;
     }
-    // Only the keyboard jumps, and only from the ground.
-    if (onGround && keys->IsAction(0, ButtonQuery::Pressed, kJump)) {
-        verticalSpeed = jumpSpeed;
-        onGround = false;
-        record.SetAnimation(L"JUMP");
-    }
     return XMFLOAT2(sideways, forward);
+}
+
+void LarkPlayer::StartJumpOnKey(FBXCharacterData& record)
+{
+    // Only the keyboard jumps, and only from the ground.
+    KeyBindComponent* keys = SceneKeyBind();
+    if (keys == nullptr || keys->activeDevice != 0 || !onGround) return;
+    if (!keys->IsAction(0, ButtonQuery::Pressed, kJump)) return;
+    verticalSpeed = jumpSpeed;
+    onGround = false;
+    record.SetAnimation(L"JUMP");
 }
 
 XMFLOAT3 LarkPlayer::CameraRelative(const XMFLOAT2& move) const
@@ -262,27 +270,30 @@ void LarkPlayer::StopAtWall(const XMFLOAT3& from, XMFLOAT3& to) const
     to.z = stop.z;
 }
 
-void LarkPlayer::FindGround(XMFLOAT3& to)
+TerrainComponent* LarkPlayer::PutOnGround(XMFLOAT3& to) const
 {
     // While falling the ray reaches back up to the height of the previous frame, so that a fall
     // faster than the ray is long still lands.
     const float extra = verticalSpeed < 0.0f ? -verticalSpeed : 0.0f;
-    TerrainComponent* previous = standingOn;
-    standingOn = nullptr;
     const HitRayLine down = Segment(XMFLOAT3(to.x, to.y + rayOffset + extra, to.z), XMFLOAT3(to.x, to.y - rayOffset, to.z));
     XMFLOAT3 hit{};
     TerrainComponent* terrain = FirstTerrainHit(down, hit);
     // A player on the way up passes through the ground it meets.
-    if (terrain == nullptr || !(onGround || verticalSpeed < 0.0f)) return;
+    if (terrain == nullptr || !(onGround || verticalSpeed < 0.0f)) return nullptr;
     to.y = hit.y;
-    standingOn = terrain;
+    return terrain;
+}
+
+void LarkPlayer::StandOn(TerrainComponent* terrain)
+{
     // Riding a new terrain starts from where it is now.
-    if (terrain != previous) {
+    if (terrain != nullptr && terrain != standingOn) {
         if (CharacterData* data = TerrainData(terrain)) {
             data->GetWorldMatrix();
             previousInverseWorld = data->inverseWorld;
         }
     }
+    standingOn = terrain;
 }
 
 void LarkPlayer::Land(FBXCharacterData& record)
@@ -331,10 +342,13 @@ void LarkPlayer::OfferCollider(const XMFLOAT3& feet)
     if (CollisionManager* collisions = AppCollisionManager()) collisions->Register(this, &pillar);
 }
 
-void LarkPlayer::ShowDebugWindow(FBXCharacterData& record)
+void LarkPlayer::ShowDebugWindow()
 {
     ComponentDebugWindow("LarkPlayer", &showDebugWindow, [this] { ImGui::Combo("Shader", &shaderIndex, shaderNames, 4); });
-    // The shading model chosen in the window; none chosen keeps the one set at start.
+}
+
+void LarkPlayer::ApplyChosenShader(FBXCharacterData& record)
+{
     static const wchar_t* const kPipelines[] = {L"SkeltalLambert", L"SkeltalPhong", L"SkeltalBlinn", L"SkeltalToon"};
     if (shaderIndex >= 0 && shaderIndex < 4) record.SetPipeline(kPipelines[shaderIndex]);
 }

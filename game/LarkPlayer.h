@@ -49,18 +49,25 @@ public:
     const char* shaderNames[4];
 
 private:
-    // Carries the feet and the facing with the terrain stood on; off any terrain, not on ground.
-    void RideGround(FBXCharacterData& record);
-    // The keys or the stick as a sideways (x) and a forward (y) amount; a jump key starts a jump.
-    DirectX::XMFLOAT2 ReadMove(FBXCharacterData& record);
+    // Carries the feet and the facing with the terrain stood on. False when there is no terrain
+    // to ride; the ride then starts afresh from the next terrain met.
+    bool RideGround(FBXCharacterData& record);
+    // The keys or the stick as a sideways (x) and a forward (y) amount.
+    DirectX::XMFLOAT2 ReadMove() const;
+    // The jump key, on the keyboard and from the ground, starts a jump with its clip.
+    void StartJumpOnKey(FBXCharacterData& record);
     // The move in world space, forward being away from the camera.
     DirectX::XMFLOAT3 CameraRelative(const DirectX::XMFLOAT2& move) const;
     // Turns to the direction of a move and picks the walking or the waiting clip on the ground.
     void FaceMove(FBXCharacterData& record, bool moving, const DirectX::XMFLOAT3& direction);
     // Ends the step from `from` to `to` just short of the first terrain that the wall ray meets.
     void StopAtWall(const DirectX::XMFLOAT3& from, DirectX::XMFLOAT3& to) const;
-    // Casts the ground ray at `to`: a standing or falling player is put on the terrain it meets.
-    void FindGround(DirectX::XMFLOAT3& to);
+    // Casts the ground ray at `to`: a standing or falling player's `to` is put on the terrain it
+    // meets, which comes back; null when none is met or the player is on the way up.
+    TerrainComponent* PutOnGround(DirectX::XMFLOAT3& to) const;
+    // Records the terrain stood on this frame (null: none); riding a newly met terrain starts
+    // from where it is now.
+    void StandOn(TerrainComponent* terrain);
     // Lands on the terrain found, or falls under gravity up to the greatest fall speed.
     void Land(FBXCharacterData& record);
     // Puts the character at `to` and advances its clip by one frame.
@@ -69,6 +76,9 @@ private:
     void AimCamera(const DirectX::XMFLOAT3& feet);
     // Stands the cylinder on the feet and registers it for this frame's collision pass.
     void OfferCollider(const DirectX::XMFLOAT3& feet);
-    // The debug window's shader choice, and the shading model it picks.
-    void ShowDebugWindow(FBXCharacterData& record);
+    // The debug window with its shader choice.
+    void ShowDebugWindow();
+    // Draws the character with the shading model chosen in the debug window; none chosen keeps
+    // the one set at start.
+    void ApplyChosenShader(FBXCharacterData& record);
 };

@@ -6,11 +6,11 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/GameObject.h"
 #include "engine/Input.h"
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
+#include "engine/UploadBufferWrites.h"
 #include "game/SceneAccess.h"
 #include "game/SceneStates.h"
 

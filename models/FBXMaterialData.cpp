@@ -1,8 +1,8 @@
 #include "models/FBXMaterialData.h"
 
 #include "engine/Application.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/TextureManager.h"
+#include "engine/UploadBufferWrites.h"
 
 // The colours and the mask are the CPU copy of the constant buffer and must lie as it does.
 static_assert(offsetof(FBXMaterialData, diffuse) - offsetof(FBXMaterialData, ambient) == offsetof(MaterialConstants, diffuse));

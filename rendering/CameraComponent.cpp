@@ -2,9 +2,9 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/DebugWindow.h"
 #include "engine/GameObject.h"
+#include "engine/UploadBufferWrites.h"
 #include "rendering/CameraMap.h"
 #include "rendering/LightManager.h"
 

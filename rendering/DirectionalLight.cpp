@@ -1,6 +1,6 @@
 #include "rendering/DirectionalLight.h"
 
-#include "engine/ConstantBufferWrites.h"
+#include "engine/UploadBufferWrites.h"
 
 using namespace DirectX;
 

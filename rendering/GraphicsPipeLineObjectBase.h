@@ -1,5 +1,6 @@
 // Base of every drawing pipeline: one root signature, one pipeline state, one command list per back
-// buffer, and the start-up and per-frame steps they share.
+// buffer, the named slots of the pipeline's own descriptor heap, and the start-up and per-frame
+// steps they share.
 #pragma once
 
 #include <windows.h>
@@ -8,11 +9,22 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/RenderPipeline.h"
 
 class GraphicsPipeLineObjectBase : public RenderPipeline {
+public:
+    // For a new scene: every named slot is forgotten, so the next use of a name takes a fresh one,
+    // and Reset re-creates the heap (it may claim its fixed slots again).
+    HRESULT ResetForNewScene() override
+    {
+        descriptorSlots.clear();
+        descriptorCount = 0;
+        return Reset();
+    }
+
 protected:
     // The start-up steps every drawing pipeline shares, in their order. Each throws HrException
     // (or the file reader's exception for a missing shader) as the pipelines' failure rule says.
@@ -46,4 +58,7 @@ public:
     std::vector<Microsoft::WRL::ComPtr<ID3D12GraphicsCommandList>> commandLists;
     Microsoft::WRL::ComPtr<ID3D12RootSignature> rootSignature;
     Microsoft::WRL::ComPtr<ID3D12PipelineState> pipelineState;
+    // The pipeline's own descriptor-heap slots by resource name, and how many are taken.
+    std::unordered_map<std::wstring, int32_t> descriptorSlots;
+    int32_t descriptorCount = 0;
 };

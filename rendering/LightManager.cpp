@@ -1,7 +1,7 @@
 #include "rendering/LightManager.h"
 
 #include "engine/Application.h"
-#include "engine/ConstantBufferWrites.h"
+#include "engine/UploadBufferWrites.h"
 
 using namespace DirectX;
 

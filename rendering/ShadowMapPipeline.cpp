@@ -6,9 +6,9 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
+#include "engine/UploadBufferWrites.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
 #include "rendering/LightManager.h"
@@ -79,7 +79,7 @@ HRESULT ShadowMapPipeline::Initialize(ID3D12Device* device)
     ThrowIfFailed(device->CreateCommittedResource(&upload, D3D12_HEAP_FLAG_NONE, &bufferDesc,
                                                   D3D12_RESOURCE_STATE_GENERIC_READ, nullptr,
                                                   IID_PPV_ARGS(&projectionBuffer)));
-    if (!WriteTransposedMatrix(projectionBuffer.Get(), orthographic)) ThrowIfFailed(E_FAIL);
+    ThrowIfFailed(WriteTransposedMatrix(projectionBuffer.Get(), orthographic));
 
     CreateCommandLists(device);
     g_application->WaitForGpu(g_application->frameIndex);

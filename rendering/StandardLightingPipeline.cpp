@@ -7,11 +7,11 @@
 #include <utility>
 
 #include "engine/Application.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/HrException.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
+#include "engine/UploadBufferWrites.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXModelData.h"
 #include "rendering/CameraBinder.h"

@@ -12,7 +12,7 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
+#include "engine/UploadBufferWrites.h"
 #include "models/FBXCharacterData.h"
 #include "models/MeshVertex.h"
 #include "rendering/LightManager.h"

@@ -328,7 +328,7 @@ TEST_F(Lighting, LitVariantSlotsStartWithShadowMapAndRamp)
 
     // A scene change as the frame loop makes it: the map emptied, the count zeroed, then Reset.
     app->WaitForGpu(app->frameIndex);
-    ASSERT_EQ(lambert->ForgetSlotsAndReset(), S_OK);
+    ASSERT_EQ(lambert->ResetForNewScene(), S_OK);
     EXPECT_EQ(lambert->descriptorSlots.size(), 1u);
     EXPECT_EQ(lambert->descriptorCount, 1);
     lambert->AddDrawObject(box);

@@ -82,7 +82,11 @@ public:
     }
     void STDMETHODCALLTYPE Unmap(UINT, const D3D12_RANGE*) override { ++unmapCount; }
     D3D12_RESOURCE_DESC STDMETHODCALLTYPE GetDesc() override { return m_desc; }
-    D3D12_GPU_VIRTUAL_ADDRESS STDMETHODCALLTYPE GetGPUVirtualAddress() override { return 0; }
+    // Never zero and unique among live resources, as a device's addresses are.
+    D3D12_GPU_VIRTUAL_ADDRESS STDMETHODCALLTYPE GetGPUVirtualAddress() override
+    {
+        return reinterpret_cast<D3D12_GPU_VIRTUAL_ADDRESS>(this);
+    }
     HRESULT STDMETHODCALLTYPE WriteToSubresource(UINT, const D3D12_BOX*, const void*, UINT, UINT) override
     {
         return E_NOTIMPL;

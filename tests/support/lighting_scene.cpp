@@ -8,12 +8,12 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
-#include "engine/ConstantBufferWrites.h"
 #include "engine/GameComponent.h"
 #include "engine/GameObject.h"
 #include "engine/MeshBufferManager.h"
 #include "engine/PipelineGroup.h"
 #include "engine/TextureManager.h"
+#include "engine/UploadBufferWrites.h"
 #include "game/KestrelScene.h"
 #include "models/FBXCharacterData.h"
 #include "models/FBXMaterialData.h"

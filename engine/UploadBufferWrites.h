@@ -10,27 +10,30 @@
 #include <cstring>
 
 // Maps the buffer, copies size bytes to its start and unmaps. A buffer that is absent or cannot be
-// mapped is left as it is and false comes back, so a failed creation never turns into a crash.
-inline bool WriteUploadBuffer(ID3D12Resource* buffer, const void* bytes, size_t size)
+// mapped is left as it is and the failure comes back (Map's own, or E_POINTER when there is no
+// buffer or no mapped pointer), so a failed creation never turns into a crash.
+inline HRESULT WriteUploadBuffer(ID3D12Resource* buffer, const void* bytes, size_t size)
 {
-    if (buffer == nullptr) return false;
+    if (buffer == nullptr) return E_POINTER;
     void* mapped = nullptr;
-    if (FAILED(buffer->Map(0, nullptr, &mapped)) || mapped == nullptr) return false;
+    const HRESULT mappedResult = buffer->Map(0, nullptr, &mapped);
+    if (FAILED(mappedResult)) return mappedResult;
+    if (mapped == nullptr) return E_POINTER;
     std::memcpy(mapped, bytes, size);
     buffer->Unmap(0, nullptr);
-    return true;
+    return S_OK;
 }
 
 // Matrices go to the GPU transposed (64 bytes), so that HLSL's default packing reads them as the
 // row-vector matrices the CPU built.
-inline bool WriteTransposedMatrix(ID3D12Resource* buffer, DirectX::FXMMATRIX matrix)
+inline HRESULT WriteTransposedMatrix(ID3D12Resource* buffer, DirectX::FXMMATRIX matrix)
 {
     DirectX::XMFLOAT4X4 transposed;
     DirectX::XMStoreFloat4x4(&transposed, DirectX::XMMatrixTranspose(matrix));
     return WriteUploadBuffer(buffer, &transposed, sizeof(transposed));
 }
 
-inline bool WriteTransposedMatrix(ID3D12Resource* buffer, const DirectX::XMFLOAT4X4& matrix)
+inline HRESULT WriteTransposedMatrix(ID3D12Resource* buffer, const DirectX::XMFLOAT4X4& matrix)
 {
     return WriteTransposedMatrix(buffer, DirectX::XMLoadFloat4x4(&matrix));
 }
