@@ -5,6 +5,7 @@
 #include "d3d12/formats.h"
 #include "d3d12/layouts.h"
 #include "d3d12/pipeline_state.h"
+#include "d3d12/ranges.h"
 #include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
@@ -249,7 +250,7 @@ void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offs
 void CommandList::SetGraphicsRoot32BitConstants(UINT index, UINT count, const void* values, UINT offset)
 {
     if (index >= descriptors_.Count() || signature_->Parameters()[index].kind != RootSignature::ParameterKind::Constants ||
-        offset + count > signature_->Parameters()[index].num32BitValues || offset + count > 64) {
+        !FitsWithin(offset, count, signature_->Parameters()[index].num32BitValues)) {
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRoot32BitConstants",
                           "not a constants parameter, or too many values");
         return;
@@ -290,7 +291,7 @@ void CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VIEW* view)
 
 void CommandList::IASetVertexBuffers(UINT startSlot, UINT count, const D3D12_VERTEX_BUFFER_VIEW* views)
 {
-    if (startSlot + count > vertexBuffers_.size()) {
+    if (!FitsWithin(startSlot, count, vertexBuffers_.size())) {
         ReportUnsupported("ID3D12GraphicsCommandList::IASetVertexBuffers", "slot out of range");
         return;
     }
@@ -384,7 +385,7 @@ void CommandList::CopyBufferRegion(ID3D12Resource* destination, UINT64 destinati
     Resource* to = AsResource(destination);
     Resource* from = AsResource(source);
     if (to == nullptr || from == nullptr || !to->IsBuffer() || !from->IsBuffer() ||
-        destinationOffset + bytes > to->Size() || sourceOffset + bytes > from->Size()) {
+        !FitsWithin(destinationOffset, bytes, to->Size()) || !FitsWithin(sourceOffset, bytes, from->Size())) {
         ReportUnsupported(kCall, "both resources must be buffers and the ranges inside them");
         return;
     }
