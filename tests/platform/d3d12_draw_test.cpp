@@ -790,6 +790,15 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
     const auto redPipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
     const auto blendingPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
                                                 DXGI_FORMAT_UNKNOWN, PipelineOptions::Blend::Alpha});
+    const auto byFactorPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                DXGI_FORMAT_UNKNOWN, PipelineOptions::Blend::ByFactor});
+    const auto stencilPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                               DXGI_FORMAT_D24_UNORM_S8_UINT, PipelineOptions::Blend::None, true});
+    const auto noTargetsPipeline = MakePipeline({textureSignature.Get(), nullptr, DXGI_FORMAT_UNKNOWN});
+    const ComPtr<ID3D12Resource> depth = DepthStencil(1);
+    ASSERT_TRUE(depth);
+    const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+    device->CreateDepthStencilView(depth.Get(), nullptr, dsv);
     const D3D12_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
     const float black[4] = {0, 0, 0, 1};
 
@@ -804,7 +813,7 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
     struct Case {
         const char* change;
         std::function<void()> apply;
-        uint32_t right;  // the pixel the second draw leaves
+        uint32_t right;  // the pixel the second draw leaves below the right half's diagonal
         uint64_t setWrites, setBinds, pipelineBinds, renderingBegins;
     };
     const Case cases[] = {
@@ -832,12 +841,64 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
          through(0, {kRead, D3D12_RESOURCE_STATE_COPY_DEST}), 0x00000000u, 1, 1, 0, 1},
         {"the sampled texture back in COMMON (the draw promotes it again)",
          through(0, {kRead, D3D12_RESOURCE_STATE_COMMON}), 0xFF0000FFu, 1, 1, 0, 1},
+        {"the sampled texture into a mixed read state, readable in another layout",
+         through(0, {kRead, kRead | D3D12_RESOURCE_STATE_COPY_SOURCE}), 0xFF0000FFu, 1, 1, 0, 1},
+        // State the pipeline reads at draw time, set anew for the second draw only.
+        {"a pipeline that scales by the blend factor, and a factor of zero",
+         [&] {
+             list->SetPipelineState(byFactorPipeline.Get());
+             const float zero[4] = {0, 0, 0, 0};
+             list->OMSetBlendFactor(zero);
+         },
+         0x000000FFu, 0, 0, 1, 0},
+        {"black through a pipeline that draws where the stencil, cleared to 1, equals a reference of 1",
+         [&] {
+             const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+             list->OMSetRenderTargets(1, &rtv, FALSE, &dsv);
+             list->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH | D3D12_CLEAR_FLAG_STENCIL, 1.0f, 1, 0, nullptr);
+             list->SetPipelineState(stencilPipeline.Get());
+             list->SetGraphicsRoot32BitConstants(2, 4, black, 0);
+             list->OMSetStencilRef(1);
+         },
+         0x000000FFu, 0, 1, 1, 2},
+        // Drawn as a strip, the quad's later triangles face away or have no area: only the upper
+        // right half of the quad turns black.
+        {"black drawn as a strip of the same vertices",
+         [&] {
+             list->SetGraphicsRoot32BitConstants(2, 4, black, 0);
+             list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+         },
+         0xFF0000FFu, 0, 1, 0, 0},
+        // With no targets, the viewport gives the area rendered: a larger one renders anew.
+        {"a pipeline with no targets drawn in a smaller viewport, then the whole viewport",
+         [&] {
+             list->SetPipelineState(noTargetsPipeline.Get());
+             SetViewport(kWidth / 2, kHeight / 2);
+             list->DrawInstanced(6, 1, 0, 0);
+             SetViewport(kWidth, kHeight);
+         },
+         0xFF0000FFu, 1, 1, 1, 2},
+        // The reset list's first set may come back with the handle of the one bound before (the
+        // allocator's pool was reset): it is bound all the same.
+        {"the list run, reset on its allocator and everything set again",
+         [&] {
+             Execute();
+             WaitForGpu();
+             BeginList();
+             const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+             list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+             SetViewport(kWidth, kHeight);
+             list->SetPipelineState(redPipeline.Get());
+             BindTexture(0);
+             list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+         },
+         0xFF0000FFu, 1, 1, 1, 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.change);
         const AroundChange outcome = DrawAroundChange(redPipeline.Get(), row.apply);
         EXPECT_EQ(outcome.pixels.At(16, 24), 0xFF0000FFu);
-        EXPECT_EQ(outcome.pixels.At(48, 24), row.right);
+        EXPECT_EQ(outcome.pixels.At(40, 36), row.right);
         EXPECT_EQ(outcome.work,
                   (std::array<uint64_t, 4>{row.setWrites, row.setBinds, row.pipelineBinds, row.renderingBegins}));
     }
