@@ -115,7 +115,7 @@ HRESULT RootSignature::AddRootValues(uint32_t index, const RootParameterLayout& 
     described.kind = parameter.type == D3D12_ROOT_PARAMETER_TYPE_CBV ? ParameterKind::ConstantBuffer
                                                                      : ParameterKind::Constants;
     described.num32BitValues = parameter.num32BitValues;
-    if (described.kind == ParameterKind::Constants && parameter.num32BitValues > 64)
+    if (described.kind == ParameterKind::Constants && parameter.num32BitValues > kMaxRootConstants)
         return InvalidArgument(kCall, "at most 64 root constants per parameter");
     for (ShaderStage stage : Stages(parameter.visibility)) {
         const uint32_t binding = RegisterBinding(stage, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, parameter.shaderRegister);
