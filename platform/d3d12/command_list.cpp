@@ -526,7 +526,7 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
     info.pDepthAttachment = depth != nullptr ? &depthInfo : nullptr;
     info.pStencilAttachment = depth != nullptr && HasStencil(depth->format) ? &depthInfo : nullptr;
     barriers_.Flush(commandBuffer_);
-    AddOne(Tally().renderingBegins);
+    AddOne(Tallies().renderingBegins);
     vkCmdBeginRendering(commandBuffer_, &info);
     rendering_ = true;
     renderingColorCount_ = colorCount;
@@ -710,7 +710,7 @@ void CommandList::UpdatePipeline()
 {
     MarkClean(kPipelineDirty);
     if (boundPipeline_ == pipeline_->Pipeline()) return;
-    AddOne(Tally().pipelineBinds);
+    AddOne(Tallies().pipelineBinds);
     vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());
     boundPipeline_ = pipeline_->Pipeline();
     MarkDirty(kVertexBuffersDirty);
@@ -726,7 +726,7 @@ void CommandList::BindDescriptorSet()
     if (set == boundSet_ && offsets == boundOffsets_) return;
     boundSet_ = set;
     boundOffsets_ = offsets;
-    AddOne(Tally().descriptorSetBinds);
+    AddOne(Tallies().descriptorSetBinds);
     vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set,
                             static_cast<uint32_t>(offsets.size()), offsets.data());
 }

@@ -205,7 +205,7 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
         }
         ++dynamic;
     }
-    AddOne(Tally().descriptorSetWrites);
+    AddOne(Tallies().descriptorSetWrites);
     vkUpdateDescriptorSets(VulkanContext::Get()->device, static_cast<uint32_t>(writes_.size()), writes_.data(), 0,
                            nullptr);
 }

@@ -22,11 +22,11 @@ uint32_t Pixels::At(UINT x, UINT y) const
 
 void SetValidationMessageHandler(void (*handler)(const char*)) { d3d12::SetValidationMessageHandler(handler); }
 
-RecordedWork ReadRecordedWork()
+RecordedWorkSnapshot ReadRecordedWork()
 {
-    const d3d12::RecordedWork& tally = d3d12::Tally();
-    return {tally.descriptorSetWrites.load(), tally.descriptorSetBinds.load(), tally.pipelineBinds.load(),
-            tally.renderingBegins.load()};
+    const d3d12::RecordedWorkTallies& tallies = d3d12::Tallies();
+    return {tallies.descriptorSetWrites.load(), tallies.descriptorSetBinds.load(), tallies.pipelineBinds.load(),
+            tallies.renderingBegins.load()};
 }
 
 void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)

@@ -311,10 +311,10 @@ protected:
         list->SetPipelineState(first);
         BindTexture(0);
         DrawQuad(whole.Get());
-        const platform::testing::RecordedWork before = platform::testing::ReadRecordedWork();
+        const platform::testing::RecordedWorkSnapshot before = platform::testing::ReadRecordedWork();
         change();
         DrawVertices(right.Get());
-        const platform::testing::RecordedWork after = platform::testing::ReadRecordedWork();
+        const platform::testing::RecordedWorkSnapshot after = platform::testing::ReadRecordedWork();
         return {EndFrame(),
                 {after.descriptorSetWrites - before.descriptorSetWrites,
                  after.descriptorSetBinds - before.descriptorSetBinds, after.pipelineBinds - before.pipelineBinds,
