@@ -15,6 +15,7 @@
 #include "d3d12/vulkan_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::d3d12 {
@@ -187,23 +188,20 @@ HRESULT Device::CheckFeatureSupport(D3D12_FEATURE feature, void* data, UINT size
 }
 
 namespace {
-unsigned g_descriptorHeapFailures = 0;
-HRESULT g_descriptorHeapFailure = S_OK;
+std::atomic<DescriptorHeapCreationHook> descriptorHeapCreationHook{nullptr};
 }  // namespace
 
-void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
-{
-    g_descriptorHeapFailure = result;
-    g_descriptorHeapFailures = count;
-}
+void SetDescriptorHeapCreationHook(DescriptorHeapCreationHook hook) { descriptorHeapCreationHook.store(hook); }
 
 HRESULT Device::CreateDescriptorHeap(const D3D12_DESCRIPTOR_HEAP_DESC* desc, REFIID riid, void** heap)
 {
     if (desc == nullptr) return InvalidArgument("ID3D12Device::CreateDescriptorHeap", "no description");
-    if (g_descriptorHeapFailures > 0) {
-        --g_descriptorHeapFailures;
-        if (heap != nullptr) *heap = nullptr;
-        return g_descriptorHeapFailure;
+    if (const DescriptorHeapCreationHook hook = descriptorHeapCreationHook.load(std::memory_order_relaxed)) {
+        const HRESULT refused = hook();
+        if (FAILED(refused)) {
+            if (heap != nullptr) *heap = nullptr;
+            return refused;
+        }
     }
     DescriptorHeap* made = nullptr;
     const HRESULT result = DescriptorHeap::Create(this, *desc, &made);

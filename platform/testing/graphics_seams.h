@@ -31,9 +31,8 @@ Pixels ReadLastPresentedImage(IDXGISwapChain* swapChain);
 // left it in.
 Pixels ReadTexture(ID3D12Resource* texture);
 
-// The next `count` ID3D12Device::CreateDescriptorHeap calls, on any device, fail with `result`
-// and hand out no heap; 0 takes back what is left of an earlier call. Call it on the thread that
-// creates the heaps.
+// The next `count` ID3D12Device::CreateDescriptorHeap calls, on any device and thread, fail with
+// `result` and hand out no heap; 0 takes back what is left of an earlier call.
 void FailNextDescriptorHeapCreations(unsigned count, HRESULT result = E_OUTOFMEMORY);
 
 // How much Vulkan work command lists on any device had recorded since the process started, when
