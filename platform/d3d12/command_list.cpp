@@ -5,6 +5,7 @@
 #include "d3d12/formats.h"
 #include "d3d12/layouts.h"
 #include "d3d12/pipeline_state.h"
+#include "d3d12/ranges.h"
 #include "d3d12/recorded_work.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
@@ -208,8 +209,8 @@ void CommandList::SetPipelineState(ID3D12PipelineState* state)
     if (state != nullptr) state->AddRef();
     if (pipeline_ != nullptr) pipeline_->Release();
     pipeline_ = AsPipelineState(state);
-    // Its shaders may read more of a root constant buffer than is bound, and write other targets.
-    MarkDirty(kPipelineDirty | kRenderingDirty | kRootArgumentsDirty);
+    // Its shaders may read more of a root constant buffer than the set binds, and write other targets.
+    MarkDirty(kPipelineDirty | kRenderingDirty | kDescriptorSetContentsDirty);
 }
 
 void CommandList::SetDescriptorHeaps(UINT, ID3D12DescriptorHeap* const*)
@@ -225,7 +226,7 @@ void CommandList::SetGraphicsRootSignature(ID3D12RootSignature* signature)
     if (signature_ != nullptr) signature_->Release();
     signature_ = ours;
     descriptors_.Reset(ours);
-    MarkDirty(kRootArgumentsDirty | kDescriptorTablesDirty);
+    MarkDirty(kDescriptorSetContentsDirty);
 }
 
 void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTOR_HANDLE base)
@@ -234,11 +235,7 @@ void CommandList::SetGraphicsRootDescriptorTable(UINT index, D3D12_GPU_DESCRIPTO
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRootDescriptorTable", "no such root parameter");
         return;
     }
-    DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
-    if (argument.set && argument.table == base.ptr) return;  // the set written last still holds it
-    argument.set = true;
-    argument.table = base.ptr;
-    MarkDirty(kRootArgumentsDirty | kDescriptorTablesDirty);
+    if (descriptors_.SetTable(index, base.ptr)) MarkDirty(kDescriptorSetContentsDirty);
 }
 
 void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offset)
@@ -249,16 +246,13 @@ void CommandList::SetGraphicsRoot32BitConstant(UINT index, UINT value, UINT offs
 void CommandList::SetGraphicsRoot32BitConstants(UINT index, UINT count, const void* values, UINT offset)
 {
     if (index >= descriptors_.Count() || signature_->Parameters()[index].kind != RootSignature::ParameterKind::Constants ||
-        offset + count > signature_->Parameters()[index].num32BitValues || offset + count > 64) {
+        !FitsWithin(offset, count, signature_->Parameters()[index].num32BitValues)) {
         ReportUnsupported("ID3D12GraphicsCommandList::SetGraphicsRoot32BitConstants",
                           "not a constants parameter, or too many values");
         return;
     }
-    DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
-    std::memcpy(argument.constants.data() + offset, values, size_t{count} * 4);
-    argument.set = true;
-    argument.constantsChanged = true;
-    MarkDirty(kRootArgumentsDirty);
+    descriptors_.SetRootConstants(index, offset, count, values);
+    MarkDirty(kRootConstantsDirty);
 }
 
 void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUAL_ADDRESS address)
@@ -268,16 +262,12 @@ void CommandList::SetGraphicsRootConstantBufferView(UINT index, D3D12_GPU_VIRTUA
         return;
     }
     // The address is resolved now: the buffer must live until the list has run, as on Windows.
-    DescriptorSetWriter::RootArgument& argument = descriptors_.Argument(index);
     VkDeviceSize offset = 0;
     Resource* resource = address != 0 ? Resource::FromAddress(address, &offset) : nullptr;
-    const VkBuffer buffer = resource != nullptr ? resource->Buffer() : VK_NULL_HANDLE;
-    if (resource != nullptr && argument.set && argument.buffer == buffer && argument.offset == offset) return;
-    argument.set = true;
-    argument.buffer = buffer;
-    argument.offset = resource != nullptr ? offset : 0;
-    argument.size = resource != nullptr ? resource->Size() : 0;
-    MarkDirty(kRootArgumentsDirty);
+    const bool changed = resource != nullptr
+                             ? descriptors_.SetRootBuffer(index, resource->Buffer(), offset, resource->Size())
+                             : descriptors_.SetRootBuffer(index, VK_NULL_HANDLE, 0, 0);
+    if (changed) MarkDirty(kDescriptorSetContentsDirty);
 }
 
 void CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VIEW* view)
@@ -290,7 +280,7 @@ void CommandList::IASetIndexBuffer(const D3D12_INDEX_BUFFER_VIEW* view)
 
 void CommandList::IASetVertexBuffers(UINT startSlot, UINT count, const D3D12_VERTEX_BUFFER_VIEW* views)
 {
-    if (startSlot + count > vertexBuffers_.size()) {
+    if (!FitsWithin(startSlot, count, vertexBuffers_.size())) {
         ReportUnsupported("ID3D12GraphicsCommandList::IASetVertexBuffers", "slot out of range");
         return;
     }
@@ -330,7 +320,9 @@ void CommandList::ResourceBarrier(UINT count, const D3D12_RESOURCE_BARRIER* barr
 {
     if (!Recording("ID3D12GraphicsCommandList::ResourceBarrier")) return;
     EndRendering();
-    MarkDirty(kRootArgumentsDirty | kTextureStatesDirty);
+    // Textures the set reads may be left in other layouts.
+    descriptors_.TextureStatesMayHaveChanged();
+    MarkDirty(kDescriptorSetContentsDirty);
     bool memory = false;
     for (UINT i = 0; i < count; ++i) {
         const D3D12_RESOURCE_BARRIER& barrier = barriers[i];
@@ -384,7 +376,7 @@ void CommandList::CopyBufferRegion(ID3D12Resource* destination, UINT64 destinati
     Resource* to = AsResource(destination);
     Resource* from = AsResource(source);
     if (to == nullptr || from == nullptr || !to->IsBuffer() || !from->IsBuffer() ||
-        destinationOffset + bytes > to->Size() || sourceOffset + bytes > from->Size()) {
+        !FitsWithin(destinationOffset, bytes, to->Size()) || !FitsWithin(sourceOffset, bytes, from->Size())) {
         ReportUnsupported(kCall, "both resources must be buffers and the ranges inside them");
         return;
     }
@@ -534,7 +526,7 @@ void CommandList::BeginRenderingWith(const std::array<const Descriptor*, 8>& col
     info.pDepthAttachment = depth != nullptr ? &depthInfo : nullptr;
     info.pStencilAttachment = depth != nullptr && HasStencil(depth->format) ? &depthInfo : nullptr;
     barriers_.Flush(commandBuffer_);
-    AddOne(Tally().renderingBegins);
+    AddOne(Tallies().renderingBegins);
     vkCmdBeginRendering(commandBuffer_, &info);
     rendering_ = true;
     renderingColorCount_ = colorCount;
@@ -645,7 +637,8 @@ bool CommandList::PrepareDraw(const char* call)
         ReportUnsupported(call, "no pipeline state or root signature is set");
         return false;
     }
-    if (IsDirty(kRootArgumentsDirty)) UpdateDescriptorSet(call);  // may end rendering to promote a texture
+    if (IsDirty(kRootConstantsDirty)) UploadRootConstants();
+    if (IsDirty(kDescriptorSetContentsDirty)) UpdateDescriptorSet(call);  // may end rendering to promote a texture
     if (IsDirty(kRenderingDirty)) UpdateRendering();
     if (IsDirty(kPipelineDirty)) UpdatePipeline();
     if (IsDirty(kDescriptorBindingDirty)) BindDescriptorSet();
@@ -657,21 +650,19 @@ bool CommandList::PrepareDraw(const char* call)
     return true;
 }
 
-// A new set only when a table changed, a barrier left a texture it reads in another layout, or a
-// root buffer moved beyond what the set describes; otherwise the dynamic offsets carry the change.
+// Root constants move to a new place in the ring: the set then has to follow them.
+void CommandList::UploadRootConstants()
+{
+    MarkClean(kRootConstantsDirty);
+    descriptors_.UploadRootConstants(*allocator_);
+    MarkDirty(kDescriptorSetContentsDirty);
+}
+
 void CommandList::UpdateDescriptorSet(const char* call)
 {
-    MarkClean(kRootArgumentsDirty);
+    MarkClean(kDescriptorSetContentsDirty);
     if (signature_->Slots().empty()) return;
-    descriptors_.WriteRootConstants(*allocator_);
-    if (IsDirty(kTextureStatesDirty) && !descriptors_.TablesReadAsWritten()) MarkDirty(kDescriptorTablesDirty);
-    MarkClean(kTextureStatesDirty);
-    if (!IsDirty(kDescriptorTablesDirty) && descriptors_.SetCarriesRootBuffers(pipeline_)) {
-        descriptors_.UpdateDynamicOffsets();
-    } else {
-        MarkClean(kDescriptorTablesDirty);
-        descriptors_.WriteSet(*allocator_, pipeline_, *this, call);
-    }
+    descriptors_.UpdateSet(*allocator_, pipeline_, *this, call);
     MarkDirty(kDescriptorBindingDirty);
 }
 
@@ -719,7 +710,7 @@ void CommandList::UpdatePipeline()
 {
     MarkClean(kPipelineDirty);
     if (boundPipeline_ == pipeline_->Pipeline()) return;
-    AddOne(Tally().pipelineBinds);
+    AddOne(Tallies().pipelineBinds);
     vkCmdBindPipeline(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline_->Pipeline());
     boundPipeline_ = pipeline_->Pipeline();
     MarkDirty(kVertexBuffersDirty);
@@ -735,7 +726,7 @@ void CommandList::BindDescriptorSet()
     if (set == boundSet_ && offsets == boundOffsets_) return;
     boundSet_ = set;
     boundOffsets_ = offsets;
-    AddOne(Tally().descriptorSetBinds);
+    AddOne(Tallies().descriptorSetBinds);
     vkCmdBindDescriptorSets(commandBuffer_, VK_PIPELINE_BIND_POINT_GRAPHICS, signature_->PipelineLayout(), 0, 1, &set,
                             static_cast<uint32_t>(offsets.size()), offsets.data());
 }

@@ -1,8 +1,9 @@
 // ID3D12GraphicsCommandList: records into a Vulkan command buffer of its allocator. Rendering
 // begins lazily at a draw with the bound targets the pipeline writes, and ends before barriers,
 // copies and clears. The Set* calls only record what changed in a set of dirty flags; a draw
-// brings each dirty state up to date with its own update, and root arguments are written into a
-// descriptor set (DescriptorSetWriter) at the draw that needs them.
+// brings each dirty state up to date with its own update. Root arguments go to a
+// DescriptorSetWriter, which keeps track of them and writes the descriptor set at the draw that
+// needs it.
 #pragma once
 
 #include "d3d12/com_object.h"
@@ -101,20 +102,20 @@ private:
     explicit CommandList(Device* device) : DeviceChild(device) {}
     ~CommandList() override;
 
-    // What a draw must bring up to date before it records; everything is dirty after Reset.
+    // What a draw must redo before it records; everything is dirty after Reset.
     enum Dirty : uint32_t {
-        kPipelineDirty = 1u << 0,           // the pipeline to bind
-        kRenderingDirty = 1u << 1,          // the targets, the pipeline's formats or the viewport
-        kRootArgumentsDirty = 1u << 2,      // root constants, root buffers or tables
-        kDescriptorTablesDirty = 1u << 3,   // a new set: a table, or a state its textures are read in
-        kDescriptorBindingDirty = 1u << 4,  // the set or its dynamic offsets to bind
+        kPipelineDirty = 1u << 0,               // the pipeline to bind
+        kRenderingDirty = 1u << 1,              // the rendering to check: targets, the pipeline's formats, the viewport
+        kRootConstantsDirty = 1u << 2,          // root constants to upload into the ring
+        kDescriptorSetContentsDirty = 1u << 3,  // the set to check against the root arguments, the
+                                                // pipeline's reads and the textures' states
+        kDescriptorBindingDirty = 1u << 4,      // the set or its dynamic offsets to bind
         kViewportDirty = 1u << 5,
         kScissorDirty = 1u << 6,
         kTopologyDirty = 1u << 7,
         kBlendAndStencilDirty = 1u << 8,
         kVertexBuffersDirty = 1u << 9,
         kIndexBufferDirty = 1u << 10,
-        kTextureStatesDirty = 1u << 11,     // barriers: textures the set reads may be in other layouts
         kAllDirty = ~0u,
     };
     bool IsDirty(uint32_t flags) const { return (dirty_ & flags) != 0; }
@@ -125,6 +126,7 @@ private:
     void ResetState();
     void EndRendering();
     bool PrepareDraw(const char* call);
+    void UploadRootConstants();
     void UpdateDescriptorSet(const char* call);
     void UpdateRendering();
     void UpdatePipeline();

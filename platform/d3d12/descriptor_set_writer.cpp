@@ -26,18 +26,78 @@ bool IsReadableLayout(VkImageLayout layout)
            layout == VK_IMAGE_LAYOUT_GENERAL;
 }
 
+// What a table slot of each kind holds for the descriptor found at its place in the heap (none
+// when the table is not set): the descriptor's own when it is of the slot's kind, else a null
+// descriptor, or the default sampler for a sampler slot.
+VkDescriptorImageInfo SamplerSlot(const Descriptor* descriptor)
+{
+    VkDescriptorImageInfo image = kNullImage;
+    image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler ? descriptor->sampler
+                                                                                         : DefaultSampler();
+    return image;
+}
+
+VkDescriptorBufferInfo BufferSlot(const Descriptor* descriptor)
+{
+    if (descriptor == nullptr || descriptor->kind != Descriptor::Kind::UniformBuffer) return kNullBuffer;
+    return {descriptor->buffer, descriptor->offset, descriptor->range};
+}
+
+bool HoldsImage(const Descriptor* descriptor)
+{
+    return descriptor != nullptr && descriptor->kind == Descriptor::Kind::Image;
+}
+
+// A texture's view in the layout it is in: a null descriptor when shaders cannot read it there.
+VkDescriptorImageInfo ImageSlot(const Descriptor& descriptor, VkImageLayout layout)
+{
+    if (!IsReadableLayout(layout)) return kNullImage;
+    return {VK_NULL_HANDLE, descriptor.view, layout};
+}
+
 }  // namespace
 
 void DescriptorSetWriter::Reset(const RootSignature* signature)
 {
     signature_ = signature;
     arguments_.assign(signature != nullptr ? signature->Parameters().size() : 0, RootArgument{});
+    tablesChanged_ = true;
+    textureStatesMayHaveChanged_ = false;
     set_ = VK_NULL_HANDLE;
     written_.clear();
     dynamicOffsets_.clear();
 }
 
-void DescriptorSetWriter::WriteRootConstants(CommandAllocator& allocator)
+void DescriptorSetWriter::SetRootConstants(size_t index, UINT first, UINT count, const void* values)
+{
+    RootArgument& argument = arguments_[index];
+    std::memcpy(argument.constants.data() + first, values, size_t{count} * 4);
+    argument.set = true;
+    argument.constantsChanged = true;
+}
+
+bool DescriptorSetWriter::SetRootBuffer(size_t index, VkBuffer buffer, VkDeviceSize offset, VkDeviceSize size)
+{
+    RootArgument& argument = arguments_[index];
+    if (buffer != VK_NULL_HANDLE && argument.set && argument.buffer == buffer && argument.offset == offset) return false;
+    argument.set = true;
+    argument.buffer = buffer;
+    argument.offset = offset;
+    argument.size = size;
+    return true;
+}
+
+bool DescriptorSetWriter::SetTable(size_t index, UINT64 base)
+{
+    RootArgument& argument = arguments_[index];
+    if (argument.set && argument.table == base) return false;  // the set written last still holds it
+    argument.set = true;
+    argument.table = base;
+    tablesChanged_ = true;
+    return true;
+}
+
+void DescriptorSetWriter::UploadRootConstants(CommandAllocator& allocator)
 {
     const auto& parameters = signature_->Parameters();
     for (size_t index = 0; index < parameters.size(); ++index) {
@@ -54,6 +114,21 @@ void DescriptorSetWriter::WriteRootConstants(CommandAllocator& allocator)
     }
 }
 
+// A new set only when a table changed, a barrier left a texture it reads in another layout, or a
+// root buffer moved beyond what the set describes; otherwise the dynamic offsets carry the change.
+void DescriptorSetWriter::UpdateSet(CommandAllocator& allocator, const PipelineState* pipeline,
+                                    ShaderReadPromotion& reads, const char* call)
+{
+    if (textureStatesMayHaveChanged_ && !TablesReadAsWritten()) tablesChanged_ = true;
+    textureStatesMayHaveChanged_ = false;
+    if (!tablesChanged_ && SetCarriesRootBuffers(pipeline)) {
+        UpdateDynamicOffsets();
+        return;
+    }
+    tablesChanged_ = false;
+    WriteSet(allocator, pipeline, reads, call);
+}
+
 // The bytes a root constant buffer view is bound with: what the pipeline's shaders declare at its
 // binding (or the most a view may hold when that is not known), never past the buffer's end.
 VkDeviceSize DescriptorSetWriter::RootBufferRange(const PipelineState* pipeline, uint32_t binding,
@@ -65,6 +140,8 @@ VkDeviceSize DescriptorSetWriter::RootBufferRange(const PipelineState* pipeline,
     return std::min(wanted, argument.size - argument.offset);
 }
 
+// Whether the last set written can carry the root buffers as they are now with new dynamic
+// offsets: same buffers, and each bound range still inside it and as long as `pipeline` reads.
 bool DescriptorSetWriter::SetCarriesRootBuffers(const PipelineState* pipeline) const
 {
     if (set_ == VK_NULL_HANDLE) return false;  // written_ holds one entry per dynamic slot of a set
@@ -115,7 +192,7 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
         bufferInfos_[i] = kNullBuffer;
         imageInfos_[i] = kNullImage;
         if (slot.type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) {
-            DescribeTableSlot(i, &reads, call, imageInfos_[i], bufferInfos_[i]);
+            DescribeTableSlot(i, reads, call);
             continue;
         }
         // A parameter never set reads zeros (a null descriptor).
@@ -128,64 +205,78 @@ void DescriptorSetWriter::WriteSet(CommandAllocator& allocator, const PipelineSt
         }
         ++dynamic;
     }
-    AddOne(Tally().descriptorSetWrites);
+    AddOne(Tallies().descriptorSetWrites);
     vkUpdateDescriptorSets(VulkanContext::Get()->device, static_cast<uint32_t>(writes_.size()), writes_.data(), 0,
                            nullptr);
 }
 
-// One slot fed by a descriptor table: the descriptor at its place in the heap, or a null
-// descriptor (the default sampler for a sampler) when the table is not set or holds another kind.
-// `image` and `buffer` come in as null descriptors. With `reads`, a COMMON texture is promoted and
-// an unreadable one reported; without, a COMMON texture answers false: the slot cannot be known
-// without recording its promotion.
-bool DescriptorSetWriter::DescribeTableSlot(size_t slotIndex, ShaderReadPromotion* reads, const char* call,
-                                            VkDescriptorImageInfo& image, VkDescriptorBufferInfo& buffer) const
+// The descriptor a table slot names in its heap; none while the slot's table is not set.
+const Descriptor* DescriptorSetWriter::TableEntry(const RootSignature::Slot& slot) const
+{
+    const RootArgument& argument = arguments_[slot.parameter];
+    if (!argument.set || argument.table == 0) return nullptr;
+    return DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement);
+}
+
+// One slot fed by a descriptor table, for the set being written: the descriptor at its place in
+// the heap, or a null descriptor (the default sampler for a sampler) when the table is not set or
+// holds another kind there. A COMMON texture is promoted to be read; one that cannot be read is
+// reported.
+void DescriptorSetWriter::DescribeTableSlot(size_t slotIndex, ShaderReadPromotion& reads, const char* call)
 {
     const RootSignature::Slot& slot = signature_->Slots()[slotIndex];
-    const RootArgument& argument = arguments_[slot.parameter];
-    const Descriptor* descriptor = argument.set && argument.table != 0
-                                       ? DescriptorAt(argument.table + size_t{slot.tableOffset} * kDescriptorIncrement)
-                                       : nullptr;
-    if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLER) {
-        image.sampler = descriptor != nullptr && descriptor->kind == Descriptor::Kind::Sampler ? descriptor->sampler
-                                                                                             : DefaultSampler();
-    } else if (slot.type == VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE) {
-        if (descriptor == nullptr || descriptor->kind != Descriptor::Kind::Image) return true;
+    const Descriptor* descriptor = TableEntry(slot);
+    switch (slot.type) {
+    case VK_DESCRIPTOR_TYPE_SAMPLER: imageInfos_[slotIndex] = SamplerSlot(descriptor); return;
+    case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE: {
+        if (!HoldsImage(descriptor)) return;
         Resource* resource = descriptor->resource;
-        if (reads == nullptr && resource->recordedState == D3D12_RESOURCE_STATE_COMMON) return false;
-        const VkImageLayout layout = reads != nullptr ? reads->ReadLayout(resource) : resource->RecordedLayout();
-        if (IsReadableLayout(layout)) {
-            image.imageView = descriptor->view;
-            image.imageLayout = layout;
-        } else if (reads != nullptr && !resource->reportedUnreadable) {
+        const VkImageLayout layout = reads.ReadLayout(resource);
+        imageInfos_[slotIndex] = ImageSlot(*descriptor, layout);
+        if (!IsReadableLayout(layout) && !resource->reportedUnreadable) {
             // Sampling a texture that is being copied into or drawn to: it reads as zero here
             // rather than whatever the GPU happens to hold.
             resource->reportedUnreadable = true;
             ReportUnsupported(call, "a texture in a descriptor table is not in a shader-resource state; "
                               "it reads as zero");
         }
-    } else if (descriptor != nullptr && descriptor->kind == Descriptor::Kind::UniformBuffer) {
-        buffer = {descriptor->buffer, descriptor->offset, descriptor->range};
+        return;
     }
-    return true;
+    default: bufferInfos_[slotIndex] = BufferSlot(descriptor); return;
+    }
 }
 
+// Whether a table slot of the last set written still holds what its table and the state of its
+// texture give now. A COMMON texture cannot be known without recording its promotion: no.
+bool DescriptorSetWriter::TableSlotReadsAsWritten(size_t slotIndex) const
+{
+    const RootSignature::Slot& slot = signature_->Slots()[slotIndex];
+    const Descriptor* descriptor = TableEntry(slot);
+    switch (slot.type) {
+    case VK_DESCRIPTOR_TYPE_SAMPLER: return SamplerSlot(descriptor).sampler == imageInfos_[slotIndex].sampler;
+    case VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE: {
+        const VkDescriptorImageInfo& written = imageInfos_[slotIndex];
+        if (!HoldsImage(descriptor)) return written.imageView == VK_NULL_HANDLE;
+        const Resource* resource = descriptor->resource;
+        if (resource->recordedState == D3D12_RESOURCE_STATE_COMMON) return false;
+        const VkDescriptorImageInfo now = ImageSlot(*descriptor, resource->RecordedLayout());
+        return now.imageView == written.imageView && now.imageLayout == written.imageLayout;
+    }
+    default: {
+        const VkDescriptorBufferInfo now = BufferSlot(descriptor);
+        const VkDescriptorBufferInfo& written = bufferInfos_[slotIndex];
+        return now.buffer == written.buffer && now.offset == written.offset && now.range == written.range;
+    }
+    }
+}
+
+// After barriers, most sets need not be written again: only when a table slot now reads otherwise.
 bool DescriptorSetWriter::TablesReadAsWritten() const
 {
     if (set_ == VK_NULL_HANDLE) return false;
     const auto& slots = signature_->Slots();
     for (size_t i = 0; i < slots.size(); ++i) {
-        if (slots[i].type == VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC) continue;
-        VkDescriptorImageInfo image = kNullImage;
-        VkDescriptorBufferInfo buffer = kNullBuffer;
-        if (!DescribeTableSlot(i, nullptr, nullptr, image, buffer)) return false;
-        const VkDescriptorImageInfo& oldImage = imageInfos_[i];
-        const VkDescriptorBufferInfo& oldBuffer = bufferInfos_[i];
-        if (image.sampler != oldImage.sampler || image.imageView != oldImage.imageView ||
-            image.imageLayout != oldImage.imageLayout || buffer.buffer != oldBuffer.buffer ||
-            buffer.offset != oldBuffer.offset || buffer.range != oldBuffer.range) {
-            return false;
-        }
+        if (slots[i].type != VK_DESCRIPTOR_TYPE_UNIFORM_BUFFER_DYNAMIC && !TableSlotReadsAsWritten(i)) return false;
     }
     return true;
 }

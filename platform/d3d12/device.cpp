@@ -7,6 +7,7 @@
 #include "d3d12/fence.h"
 #include "d3d12/formats.h"
 #include "d3d12/pipeline_state.h"
+#include "d3d12/ranges.h"
 #include "d3d12/resource.h"
 #include "d3d12/root_signature.h"
 #include "d3d12/samplers.h"
@@ -14,6 +15,7 @@
 #include "d3d12/vulkan_context.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::d3d12 {
@@ -186,23 +188,20 @@ HRESULT Device::CheckFeatureSupport(D3D12_FEATURE feature, void* data, UINT size
 }
 
 namespace {
-unsigned g_descriptorHeapFailures = 0;
-HRESULT g_descriptorHeapFailure = S_OK;
+std::atomic<DescriptorHeapCreationHook> descriptorHeapCreationHook{nullptr};
 }  // namespace
 
-void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
-{
-    g_descriptorHeapFailure = result;
-    g_descriptorHeapFailures = count;
-}
+void SetDescriptorHeapCreationHook(DescriptorHeapCreationHook hook) { descriptorHeapCreationHook.store(hook); }
 
 HRESULT Device::CreateDescriptorHeap(const D3D12_DESCRIPTOR_HEAP_DESC* desc, REFIID riid, void** heap)
 {
     if (desc == nullptr) return InvalidArgument("ID3D12Device::CreateDescriptorHeap", "no description");
-    if (g_descriptorHeapFailures > 0) {
-        --g_descriptorHeapFailures;
-        if (heap != nullptr) *heap = nullptr;
-        return g_descriptorHeapFailure;
+    if (const DescriptorHeapCreationHook hook = descriptorHeapCreationHook.load(std::memory_order_relaxed)) {
+        const HRESULT refused = hook();
+        if (FAILED(refused)) {
+            if (heap != nullptr) *heap = nullptr;
+            return refused;
+        }
     }
     DescriptorHeap* made = nullptr;
     const HRESULT result = DescriptorHeap::Create(this, *desc, &made);
@@ -276,7 +275,8 @@ void Device::CreateShaderResourceView(ID3D12Resource* resource, const D3D12_SHAD
         return;
     }
     if (mipCount == UINT(-1)) mipCount = texture->MipLevels() - std::min(baseMip, texture->MipLevels());
-    if (baseMip + mipCount > texture->MipLevels() || mipCount == 0 || baseLayer + layerCount > texture->Layers()) {
+    if (!FitsWithin(baseMip, mipCount, texture->MipLevels()) || mipCount == 0 ||
+        !FitsWithin(baseLayer, layerCount, texture->Layers())) {
         ReportUnsupported(kCall, "the view's mip levels or array slices are outside the texture");
         return;
     }
@@ -498,7 +498,9 @@ void Device::GetCopyableFootprints(const D3D12_RESOURCE_DESC* desc, UINT firstSu
                                    UINT64* rowSizes, UINT64* totalBytes)
 {
     auto fail = [&] {
-        for (UINT i = 0; i < subresourceCount; ++i) {
+        // With no arrays to fill, a count far past the texture's end costs no loop.
+        const bool filling = layouts != nullptr || rowCounts != nullptr || rowSizes != nullptr;
+        for (UINT i = 0; filling && i < subresourceCount; ++i) {
             if (layouts != nullptr) std::memset(&layouts[i], 0xff, sizeof layouts[i]);
             if (rowCounts != nullptr) rowCounts[i] = UINT_MAX;
             if (rowSizes != nullptr) rowSizes[i] = UINT64_MAX;
@@ -528,7 +530,9 @@ void Device::GetCopyableFootprints(const D3D12_RESOURCE_DESC* desc, UINT firstSu
     if (mips == 0) mips = static_cast<UINT>(std::bit_width(std::max<UINT64>(desc->Width, desc->Height)));
     const UINT planes = (ImageFormat(desc->Format, desc->Flags).aspects & VK_IMAGE_ASPECT_STENCIL_BIT) != 0 ? 2 : 1;
     const UINT subresources = mips * desc->DepthOrArraySize * planes;
-    if (texel == 0 || firstSubresource + subresourceCount > subresources || firstSubresource >= subresources) return fail();
+    if (texel == 0 || !FitsWithin(firstSubresource, subresourceCount, subresources) || firstSubresource >= subresources) {
+        return fail();
+    }
 
     UINT64 offset = 0;  // from the first subresource's placement
     UINT64 total = 0;

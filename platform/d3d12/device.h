@@ -83,9 +83,11 @@ private:
 // The LUID the adapter and the device report.
 LUID AdapterLuid();
 
-// Tests only (see testing/graphics_seams.h): the next `count` descriptor-heap creations fail with
-// `result`. Called on the thread that creates the heaps.
-void FailNextDescriptorHeapCreations(unsigned count, HRESULT result);
+// Tests only (see testing/graphics_seams.h): asked, from any thread, before each descriptor heap
+// is made; a failure it answers is returned in place of the heap. With none set (the default), a
+// creation costs one relaxed load more.
+using DescriptorHeapCreationHook = HRESULT (*)();
+void SetDescriptorHeapCreationHook(DescriptorHeapCreationHook hook);
 
 template <class Interface>
 DeviceChild<Interface>::DeviceChild(Device* device) : device_(device)

@@ -2,10 +2,10 @@
 
 namespace platform::d3d12 {
 
-RecordedWork& Tally()
+RecordedWorkTallies& Tallies()
 {
-    static RecordedWork tally;
-    return tally;
+    static RecordedWorkTallies tallies;
+    return tallies;
 }
 
 }  // namespace platform::d3d12

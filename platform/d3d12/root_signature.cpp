@@ -2,12 +2,14 @@
 
 #include "d3d12/device.h"
 #include "d3d12/hlsl_compiler.h"
+#include "d3d12/ranges.h"
 #include "d3d12/root_signature_blob.h"
 #include "d3d12/samplers.h"
 #include "d3d12/unsupported.h"
 #include "d3d12/vulkan_context.h"
 
 #include <algorithm>
+#include <climits>
 #include <set>
 
 namespace platform::d3d12 {
@@ -113,7 +115,7 @@ HRESULT RootSignature::AddRootValues(uint32_t index, const RootParameterLayout& 
     described.kind = parameter.type == D3D12_ROOT_PARAMETER_TYPE_CBV ? ParameterKind::ConstantBuffer
                                                                      : ParameterKind::Constants;
     described.num32BitValues = parameter.num32BitValues;
-    if (described.kind == ParameterKind::Constants && parameter.num32BitValues > 64)
+    if (described.kind == ParameterKind::Constants && parameter.num32BitValues > kMaxRootConstants)
         return InvalidArgument(kCall, "at most 64 root constants per parameter");
     for (ShaderStage stage : Stages(parameter.visibility)) {
         const uint32_t binding = RegisterBinding(stage, D3D12_DESCRIPTOR_RANGE_TYPE_CBV, parameter.shaderRegister);
@@ -138,6 +140,9 @@ HRESULT RootSignature::AddTable(uint32_t index, const RootParameterLayout& param
         }
         if (range.OffsetInDescriptorsFromTableStart != D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND) {
             offset = range.OffsetInDescriptorsFromTableStart;
+        }
+        if (!FitsWithin(offset, range.NumDescriptors, UINT_MAX)) {
+            return InvalidArgument(kCall, "a table range's descriptors run past the last offset in a table");
         }
         const VkDescriptorType type = range.RangeType == D3D12_DESCRIPTOR_RANGE_TYPE_SRV ? VK_DESCRIPTOR_TYPE_SAMPLED_IMAGE
                                       : range.RangeType == D3D12_DESCRIPTOR_RANGE_TYPE_CBV

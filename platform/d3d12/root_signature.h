@@ -15,6 +15,9 @@ namespace platform::d3d12 {
 struct RootParameterLayout;
 struct RootSignatureLayout;
 
+// The most 32-bit values one root-constants parameter holds.
+constexpr uint32_t kMaxRootConstants = 64;
+
 class RootSignature final : public DeviceChild<ID3D12RootSignature> {
 public:
     static HRESULT Create(Device* device, const void* blob, SIZE_T size, RootSignature** made);

@@ -108,6 +108,7 @@ bool VulkanContext::CreateInstance()
     if (validate) {
         layers.push_back("VK_LAYER_KHRONOS_validation");
         extensions.push_back(VK_EXT_DEBUG_UTILS_EXTENSION_NAME);
+        extensions.push_back(VK_EXT_VALIDATION_FEATURES_EXTENSION_NAME);
     }
     if (!IsHeadless() && HasInstanceExtension("VK_KHR_xlib_surface")) {
         extensions.push_back(VK_KHR_SURFACE_EXTENSION_NAME);
@@ -124,8 +125,15 @@ bool VulkanContext::CreateInstance()
         VK_DEBUG_UTILS_MESSAGE_SEVERITY_WARNING_BIT_EXT | VK_DEBUG_UTILS_MESSAGE_SEVERITY_ERROR_BIT_EXT;
     messengerInfo.messageType = VK_DEBUG_UTILS_MESSAGE_TYPE_VALIDATION_BIT_EXT;
     messengerInfo.pfnUserCallback = &OnValidationMessage;
+    // The layer would give every object a handle of its own; without that, a handle freed and made
+    // again comes back as the driver returns it, so tests meet the reuse the program meets.
+    const VkValidationFeatureDisableEXT keepDriverHandles = VK_VALIDATION_FEATURE_DISABLE_UNIQUE_HANDLES_EXT;
+    auto features = VkStruct<VkValidationFeaturesEXT>(VK_STRUCTURE_TYPE_VALIDATION_FEATURES_EXT);
+    features.pNext = &messengerInfo;
+    features.disabledValidationFeatureCount = 1;
+    features.pDisabledValidationFeatures = &keepDriverHandles;
     auto instanceInfo = VkStruct<VkInstanceCreateInfo>(VK_STRUCTURE_TYPE_INSTANCE_CREATE_INFO);
-    instanceInfo.pNext = validate ? &messengerInfo : nullptr;
+    instanceInfo.pNext = validate ? &features : nullptr;
     instanceInfo.pApplicationInfo = &application;
     instanceInfo.enabledLayerCount = static_cast<uint32_t>(layers.size());
     instanceInfo.ppEnabledLayerNames = layers.data();

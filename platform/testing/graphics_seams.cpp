@@ -9,6 +9,7 @@
 #include "dxgi/swap_chain.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace platform::testing {
@@ -22,16 +23,34 @@ uint32_t Pixels::At(UINT x, UINT y) const
 
 void SetValidationMessageHandler(void (*handler)(const char*)) { d3d12::SetValidationMessageHandler(handler); }
 
-RecordedWork ReadRecordedWork()
+RecordedWorkSnapshot ReadRecordedWork()
 {
-    const d3d12::RecordedWork& tally = d3d12::Tally();
-    return {tally.descriptorSetWrites.load(), tally.descriptorSetBinds.load(), tally.pipelineBinds.load(),
-            tally.renderingBegins.load()};
+    const d3d12::RecordedWorkTallies& tallies = d3d12::Tallies();
+    return {tallies.descriptorSetWrites.load(), tallies.descriptorSetBinds.load(), tallies.pipelineBinds.load(),
+            tallies.renderingBegins.load()};
 }
+
+namespace {
+
+std::atomic<unsigned> heapFailuresLeft{0};
+std::atomic<HRESULT> heapFailure{E_OUTOFMEMORY};
+
+// Takes one failure, if any is left, for the heap about to be made.
+HRESULT NextDescriptorHeapCreation()
+{
+    unsigned left = heapFailuresLeft.load();
+    // A failed exchange reloads `left`: try again until one is taken or none is left.
+    while (left > 0 && !heapFailuresLeft.compare_exchange_weak(left, left - 1)) {}
+    return left > 0 ? heapFailure.load() : S_OK;
+}
+
+}  // namespace
 
 void FailNextDescriptorHeapCreations(unsigned count, HRESULT result)
 {
-    d3d12::FailNextDescriptorHeapCreations(count, result);
+    heapFailure.store(result);
+    heapFailuresLeft.store(count);
+    d3d12::SetDescriptorHeapCreationHook(count > 0 ? &NextDescriptorHeapCreation : nullptr);
 }
 
 void ObserveQueueSubmissions(std::function<void(const QueueSubmission&)> observer)

@@ -31,20 +31,19 @@ Pixels ReadLastPresentedImage(IDXGISwapChain* swapChain);
 // left it in.
 Pixels ReadTexture(ID3D12Resource* texture);
 
-// The next `count` ID3D12Device::CreateDescriptorHeap calls, on any device, fail with `result`
-// and hand out no heap; 0 takes back what is left of an earlier call. Call it on the thread that
-// creates the heaps.
+// The next `count` ID3D12Device::CreateDescriptorHeap calls, on any device and thread, fail with
+// `result` and hand out no heap; 0 takes back what is left of an earlier call.
 void FailNextDescriptorHeapCreations(unsigned count, HRESULT result = E_OUTOFMEMORY);
 
-// How much Vulkan work command lists on any device have recorded since the process started;
-// compare two readings.
-struct RecordedWork {
+// How much Vulkan work command lists on any device had recorded since the process started, when
+// it was read; compare two readings.
+struct RecordedWorkSnapshot {
     uint64_t descriptorSetWrites = 0;  // new descriptor sets written for draws
     uint64_t descriptorSetBinds = 0;
     uint64_t pipelineBinds = 0;
     uint64_t renderingBegins = 0;      // for draws and for clears
 };
-RecordedWork ReadRecordedWork();
+RecordedWorkSnapshot ReadRecordedWork();
 
 // Where the Vulkan validation layer's messages go (when LARKDASH_VALIDATION=1 turns it on); by
 // default they are printed on stderr. The handler may be called from any thread.

@@ -56,6 +56,13 @@ TEST_F(DeviceTest, CopyableFootprintsAlignPitchesTo256AndPlacementsTo512)
     UINT64 total = 0;
     device->GetCopyableFootprints(&desc, 1, 1, 0, nullptr, nullptr, nullptr, &total);
     EXPECT_EQ(total, UINT64_MAX);
+    // Counts whose end wraps past UINT_MAX back inside the texture's three subresources.
+    const auto threeMips = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 4, 4, 1, 3);
+    for (const auto& [first, count] : {std::pair<UINT, UINT>{1, UINT_MAX}, {2, UINT_MAX - 1}}) {
+        total = 0;
+        device->GetCopyableFootprints(&threeMips, first, count, 0, nullptr, nullptr, nullptr, &total);
+        EXPECT_EQ(total, UINT64_MAX) << first << ", " << count;
+    }
 }
 
 TEST_F(DeviceTest, FenceValuesRepeatAndGoDownAndEventsFireAtOnceOrOnArrival)
@@ -122,6 +129,71 @@ TEST_F(DeviceTest, RootSignatureBlobsThatAreNotWholeAreRefused)
     D3D12_FEATURE_DATA_ROOT_SIGNATURE version{D3D_ROOT_SIGNATURE_VERSION_1_1};
     EXPECT_HRESULT_SUCCEEDED(device->CheckFeatureSupport(D3D12_FEATURE_ROOT_SIGNATURE, &version, sizeof version));
     EXPECT_EQ(version.HighestVersion, D3D_ROOT_SIGNATURE_VERSION_1_1);
+}
+
+TEST_F(DeviceTest, ViewAndTableRangesWhoseEndsWrapAroundAreRefused)
+{
+    // Each range's end, first plus count, wraps past UINT_MAX to a number a plain sum lets through.
+    ComPtr<ID3D12Resource> texture;
+    const CD3DX12_HEAP_PROPERTIES defaultHeap(D3D12_HEAP_TYPE_DEFAULT);
+    const auto textureDesc = CD3DX12_RESOURCE_DESC::Tex2D(DXGI_FORMAT_R8G8B8A8_UNORM, 8, 8, 2, 4);
+    ASSERT_HRESULT_SUCCEEDED(device->CreateCommittedResource(&defaultHeap, D3D12_HEAP_FLAG_NONE, &textureDesc,
+                                                             D3D12_RESOURCE_STATE_COMMON, nullptr, IID_PPV_ARGS(&texture)));
+    ComPtr<ID3D12DescriptorHeap> heap;
+    const D3D12_DESCRIPTOR_HEAP_DESC heapDesc{D3D12_DESCRIPTOR_HEAP_TYPE_CBV_SRV_UAV, 1, D3D12_DESCRIPTOR_HEAP_FLAG_NONE, 0};
+    ASSERT_HRESULT_SUCCEEDED(device->CreateDescriptorHeap(&heapDesc, IID_PPV_ARGS(&heap)));
+    struct ViewCase {
+        const char* name;
+        UINT firstMip, mips, firstSlice, slices;
+    };
+    const ViewCase views[] = {
+        {"mips from UINT_MAX, 2 of them", UINT_MAX, 2, 0, 1},
+        {"mips from 2, UINT_MAX - 1 of them", 2, UINT_MAX - 1, 0, 1},
+        {"slices from UINT_MAX, 2 of them", 0, 1, UINT_MAX, 2},
+        {"slices from 1, UINT_MAX of them", 0, 1, 1, UINT_MAX},
+    };
+    for (const ViewCase& c : views) {
+        SCOPED_TRACE(c.name);
+        D3D12_SHADER_RESOURCE_VIEW_DESC view{};
+        view.Format = DXGI_FORMAT_R8G8B8A8_UNORM;
+        view.ViewDimension = D3D12_SRV_DIMENSION_TEXTURE2DARRAY;
+        view.Shader4ComponentMapping = D3D12_DEFAULT_SHADER_4_COMPONENT_MAPPING;
+        view.Texture2DArray = {c.firstMip, c.mips, c.firstSlice, c.slices, 0, 0.0f};
+        testing::internal::CaptureStderr();
+        device->CreateShaderResourceView(texture.Get(), &view, heap->GetCPUDescriptorHandleForHeapStart());
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("ID3D12Device::CreateShaderResourceView"), std::string::npos) << printed;
+    }
+
+    struct TableCase {
+        const char* name;
+        std::vector<CD3DX12_DESCRIPTOR_RANGE1> ranges;
+    };
+    const auto range = [](UINT count, UINT baseRegister, UINT offset) {
+        CD3DX12_DESCRIPTOR_RANGE1 made;
+        made.Init(D3D12_DESCRIPTOR_RANGE_TYPE_SRV, count, baseRegister, 0, D3D12_DESCRIPTOR_RANGE_FLAG_NONE, offset);
+        return made;
+    };
+    const TableCase tables[] = {
+        {"4 descriptors from offset UINT_MAX - 1", {range(4, 0, UINT_MAX - 1)}},
+        {"2 appended after a range that ends at UINT_MAX - 1",
+         {range(2, 0, UINT_MAX - 2), range(2, 2, D3D12_DESCRIPTOR_RANGE_OFFSET_APPEND)}},
+    };
+    for (const TableCase& c : tables) {
+        SCOPED_TRACE(c.name);
+        CD3DX12_ROOT_PARAMETER1 parameter;
+        parameter.InitAsDescriptorTable(static_cast<UINT>(c.ranges.size()), c.ranges.data(), D3D12_SHADER_VISIBILITY_PIXEL);
+        CD3DX12_VERSIONED_ROOT_SIGNATURE_DESC desc;
+        desc.Init_1_1(1, &parameter, 0, nullptr, D3D12_ROOT_SIGNATURE_FLAG_NONE);
+        ComPtr<ID3DBlob> blob, errors;
+        ASSERT_HRESULT_SUCCEEDED(D3DX12SerializeVersionedRootSignature(&desc, D3D_ROOT_SIGNATURE_VERSION_1_1, &blob, &errors));
+        ComPtr<ID3D12RootSignature> signature;
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(device->CreateRootSignature(0, blob->GetBufferPointer(), blob->GetBufferSize(), IID_PPV_ARGS(&signature)),
+                  E_INVALIDARG);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find("ID3D12Device::CreateRootSignature"), std::string::npos) << printed;
+    }
 }
 
 TEST_F(DeviceTest, UnsupportedCallsAndArgumentsFailNamingTheCall)

@@ -1,7 +1,8 @@
 // Draws through root signatures and pipeline states, checked by the pixels they leave: root
 // constant buffers per stage, descriptor tables with static samplers, root constants, depth,
-// typeless depth sampled afterwards, float render textures and blending; and which state changes
-// between draws reach the next draw while unchanged state is not recorded again.
+// typeless depth sampled afterwards, float render textures and blending; which state changes
+// between draws reach the next draw while unchanged state is not recorded again; and calls whose
+// ranges wrap around, refused without touching the next draw.
 #include <d3dcompiler.h>
 
 #include "support/d3d12_test.h"
@@ -111,7 +112,8 @@ protected:
         ID3DBlob* pixelShader = nullptr;  // none: depth only
         DXGI_FORMAT target = DXGI_FORMAT_R8G8B8A8_UNORM;
         DXGI_FORMAT depth = DXGI_FORMAT_UNKNOWN;
-        bool alphaBlend = false;
+        enum class Blend { None, Alpha, ByFactor };  // ByFactor: the source times the blend factor
+        Blend blend = Blend::None;
         // Draws only where the stencil equals the reference, and tests depth without writing it.
         bool stencilEqual = false;
     };
@@ -128,11 +130,12 @@ protected:
         desc.VS = CD3DX12_SHADER_BYTECODE(vertexShader.Get());
         if (options.pixelShader != nullptr) desc.PS = CD3DX12_SHADER_BYTECODE(options.pixelShader);
         desc.BlendState = CD3DX12_BLEND_DESC(D3D12_DEFAULT);
-        if (options.alphaBlend) {
+        if (options.blend != PipelineOptions::Blend::None) {
+            const bool alpha = options.blend == PipelineOptions::Blend::Alpha;
             D3D12_RENDER_TARGET_BLEND_DESC& blend = desc.BlendState.RenderTarget[0];
             blend.BlendEnable = TRUE;
-            blend.SrcBlend = D3D12_BLEND_SRC_ALPHA;
-            blend.DestBlend = D3D12_BLEND_INV_SRC_ALPHA;
+            blend.SrcBlend = alpha ? D3D12_BLEND_SRC_ALPHA : D3D12_BLEND_BLEND_FACTOR;
+            blend.DestBlend = alpha ? D3D12_BLEND_INV_SRC_ALPHA : D3D12_BLEND_ZERO;
             blend.SrcBlendAlpha = D3D12_BLEND_ONE;
             blend.DestBlendAlpha = D3D12_BLEND_ZERO;
         }
@@ -203,9 +206,15 @@ protected:
 
     void DrawQuad(ID3D12Resource* vertices)
     {
+        list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+        DrawVertices(vertices);
+    }
+
+    // The six vertices of a quad, in whatever topology is set.
+    void DrawVertices(ID3D12Resource* vertices)
+    {
         const D3D12_VERTEX_BUFFER_VIEW view{vertices->GetGPUVirtualAddress(), 6 * sizeof(Vertex), sizeof(Vertex)};
         list->IASetVertexBuffers(0, 1, &view);
-        list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
         list->DrawInstanced(6, 1, 0, 0);
     }
 
@@ -283,6 +292,35 @@ protected:
         return texture;
     }
 
+    // Two draws in one frame with a change between them. The first covers the target in red with
+    // `first`, the texture signature and the texture in slot 0 (slot 1 holds a green one); the
+    // second covers the right half with only its vertex buffer set again. What the frame shows, and
+    // the work recorded for the change and the second draw.
+    struct AroundChange {
+        platform::testing::Pixels pixels;
+        std::array<uint64_t, 4> work;  // descriptor-set writes and binds, pipeline binds, renderings begun
+    };
+    AroundChange DrawAroundChange(ID3D12PipelineState* first, const std::function<void()>& change)
+    {
+        const auto whole = Quad(-1, 1, 1, -1, 0.5f);
+        const auto right = Quad(0, 1, 1, -1, 0.5f);
+        const float black[4] = {0, 0, 0, 1};
+        BeginFrame(black);
+        sampled[0] = SolidTexture(0xFF0000FFu, 0, sampledStaging[0]);
+        sampled[1] = SolidTexture(0xFF00FF00u, 1, sampledStaging[1]);
+        list->SetPipelineState(first);
+        BindTexture(0);
+        DrawQuad(whole.Get());
+        const platform::testing::RecordedWorkSnapshot before = platform::testing::ReadRecordedWork();
+        change();
+        DrawVertices(right.Get());
+        const platform::testing::RecordedWorkSnapshot after = platform::testing::ReadRecordedWork();
+        return {EndFrame(),
+                {after.descriptorSetWrites - before.descriptorSetWrites,
+                 after.descriptorSetBinds - before.descriptorSetBinds, after.pipelineBinds - before.pipelineBinds,
+                 after.renderingBegins - before.renderingBegins}};
+    }
+
     static bool Near(uint32_t actual, uint32_t expected, int tolerance = 1)
     {
         for (int shift = 0; shift < 32; shift += 8) {
@@ -297,6 +335,7 @@ protected:
     ComPtr<ID3D12RootSignature> colourSignature, textureSignature;
     ComPtr<ID3D12DescriptorHeap> srvHeap, dsvHeap;
     ComPtr<ID3D12Resource> noOffset;
+    ComPtr<ID3D12Resource> sampled[2], sampledStaging[2];  // DrawAroundChange's textures
 };
 
 TEST_F(DrawTest, RootConstantBuffersFeedEachStageTheirOwnRegisterAndBackFacesAreCulled)
@@ -378,7 +417,7 @@ TEST_F(DrawTest, TexturesUploadedWithUpdateSubresourcesAreSampledThroughTablesAn
 TEST_F(DrawTest, RootConstantsTintAndAlphaBlendingMixesWithTheTarget)
 {
     const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
-                                        DXGI_FORMAT_UNKNOWN, true});
+                                        DXGI_FORMAT_UNKNOWN, PipelineOptions::Blend::Alpha});
     const auto quad = Quad(-1, 1, 1, -1, 0.5f);
     const float blue[4] = {0, 0, 1, 1};
     BeginFrame(blue);
@@ -448,7 +487,7 @@ TEST_F(DrawTest, ClearingDepthOrStencilAloneKeepsTheOtherWhetherOrNotTheClearCov
     const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
     device->CreateDepthStencilView(depth.Get(), nullptr, dsv);
     const auto pipeline = MakePipeline({colourSignature.Get(), colourShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
-                                        DXGI_FORMAT_D24_UNORM_S8_UINT, false, true});
+                                        DXGI_FORMAT_D24_UNORM_S8_UINT, PipelineOptions::Blend::None, true});
     const float greenColour[4] = {0, 1, 0, 1};
     const float redColour[4] = {1, 0, 0, 1};
     const auto green = UploadBuffer(greenColour, sizeof greenColour);
@@ -748,29 +787,33 @@ TEST_F(DrawTest, TextureFormatsOfTheImageLoadersSampleWithTheirChannelsInPlace)
 
 TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchangedIsRecordedAgain)
 {
-    // The first draw covers the target in red from the texture in slot 0; the second, over the
-    // right half, follows one change. Slot 1 holds a green texture.
-    ComPtr<ID3D12Resource> textures[2], stagings[2];
     const auto redPipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
     const auto blendingPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
-                                                DXGI_FORMAT_UNKNOWN, true});
-    const auto whole = Quad(-1, 1, 1, -1, 0.5f);
-    const auto right = Quad(0, 1, 1, -1, 0.5f);
+                                                DXGI_FORMAT_UNKNOWN, PipelineOptions::Blend::Alpha});
+    const auto byFactorPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                                DXGI_FORMAT_UNKNOWN, PipelineOptions::Blend::ByFactor});
+    const auto stencilPipeline = MakePipeline({textureSignature.Get(), textureShader.Get(), DXGI_FORMAT_R8G8B8A8_UNORM,
+                                               DXGI_FORMAT_D24_UNORM_S8_UINT, PipelineOptions::Blend::None, true});
+    const auto noTargetsPipeline = MakePipeline({textureSignature.Get(), nullptr, DXGI_FORMAT_UNKNOWN});
+    const ComPtr<ID3D12Resource> depth = DepthStencil(1);
+    ASSERT_TRUE(depth);
+    const D3D12_CPU_DESCRIPTOR_HANDLE dsv = dsvHeap->GetCPUDescriptorHandleForHeapStart();
+    device->CreateDepthStencilView(depth.Get(), nullptr, dsv);
     const D3D12_VIEWPORT viewport{0, 0, kWidth, kHeight, 0, 1};
     const float black[4] = {0, 0, 0, 1};
 
-    // A change that moves texture `index` through `states` in turn.
+    // A change that moves sampled texture `index` through `states` in turn.
     constexpr D3D12_RESOURCE_STATES kRead = D3D12_RESOURCE_STATE_PIXEL_SHADER_RESOURCE;
-    const auto through = [&](int index, std::vector<D3D12_RESOURCE_STATES> states) {
-        return [&textures, this, index, states] {
-            for (size_t i = 1; i < states.size(); ++i) Transition(textures[index].Get(), states[i - 1], states[i]);
+    const auto through = [this](int index, std::vector<D3D12_RESOURCE_STATES> states) {
+        return [this, index, states] {
+            for (size_t i = 1; i < states.size(); ++i) Transition(sampled[index].Get(), states[i - 1], states[i]);
         };
     };
 
     struct Case {
         const char* change;
         std::function<void()> apply;
-        uint32_t right;  // the pixel the second draw leaves
+        uint32_t right;  // the pixel the second draw leaves below the right half's diagonal
         uint64_t setWrites, setBinds, pipelineBinds, renderingBegins;
     };
     const Case cases[] = {
@@ -798,27 +841,103 @@ TEST_F(DrawTest, EachStateChangedBetweenTwoDrawsReachesTheSecondAndNothingUnchan
          through(0, {kRead, D3D12_RESOURCE_STATE_COPY_DEST}), 0x00000000u, 1, 1, 0, 1},
         {"the sampled texture back in COMMON (the draw promotes it again)",
          through(0, {kRead, D3D12_RESOURCE_STATE_COMMON}), 0xFF0000FFu, 1, 1, 0, 1},
+        {"the sampled texture into a mixed read state, readable in another layout",
+         through(0, {kRead, kRead | D3D12_RESOURCE_STATE_COPY_SOURCE}), 0xFF0000FFu, 1, 1, 0, 1},
+        // State the pipeline reads at draw time, set anew for the second draw only.
+        {"a pipeline that scales by the blend factor, and a factor of zero",
+         [&] {
+             list->SetPipelineState(byFactorPipeline.Get());
+             const float zero[4] = {0, 0, 0, 0};
+             list->OMSetBlendFactor(zero);
+         },
+         0x000000FFu, 0, 0, 1, 0},
+        {"black through a pipeline that draws where the stencil, cleared to 1, equals a reference of 1",
+         [&] {
+             const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+             list->OMSetRenderTargets(1, &rtv, FALSE, &dsv);
+             list->ClearDepthStencilView(dsv, D3D12_CLEAR_FLAG_DEPTH | D3D12_CLEAR_FLAG_STENCIL, 1.0f, 1, 0, nullptr);
+             list->SetPipelineState(stencilPipeline.Get());
+             list->SetGraphicsRoot32BitConstants(2, 4, black, 0);
+             list->OMSetStencilRef(1);
+         },
+         0x000000FFu, 0, 1, 1, 2},
+        // Drawn as a strip, the quad's later triangles face away or have no area: only the upper
+        // right half of the quad turns black.
+        {"black drawn as a strip of the same vertices",
+         [&] {
+             list->SetGraphicsRoot32BitConstants(2, 4, black, 0);
+             list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLESTRIP);
+         },
+         0xFF0000FFu, 0, 1, 0, 0},
+        // With no targets, the viewport gives the area rendered: a larger one renders anew.
+        {"a pipeline with no targets drawn in a smaller viewport, then the whole viewport",
+         [&] {
+             list->SetPipelineState(noTargetsPipeline.Get());
+             SetViewport(kWidth / 2, kHeight / 2);
+             list->DrawInstanced(6, 1, 0, 0);
+             SetViewport(kWidth, kHeight);
+         },
+         0xFF0000FFu, 1, 1, 1, 2},
+        // The reset list's first set may come back with the handle of the one bound before (the
+        // allocator's pool was reset): it is bound all the same.
+        {"the list run, reset on its allocator and everything set again",
+         [&] {
+             Execute();
+             WaitForGpu();
+             BeginList();
+             const D3D12_CPU_DESCRIPTOR_HANDLE rtv = Rtv(frame);
+             list->OMSetRenderTargets(1, &rtv, FALSE, nullptr);
+             SetViewport(kWidth, kHeight);
+             list->SetPipelineState(redPipeline.Get());
+             BindTexture(0);
+             list->IASetPrimitiveTopology(D3D_PRIMITIVE_TOPOLOGY_TRIANGLELIST);
+         },
+         0xFF0000FFu, 1, 1, 1, 1},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.change);
-        BeginFrame(black);
-        textures[0] = SolidTexture(0xFF0000FFu, 0, stagings[0]);
-        textures[1] = SolidTexture(0xFF00FF00u, 1, stagings[1]);
-        list->SetPipelineState(redPipeline.Get());
-        BindTexture(0);
-        DrawQuad(whole.Get());
-        const platform::testing::RecordedWork before = platform::testing::ReadRecordedWork();
-        row.apply();
-        DrawQuad(right.Get());
-        const platform::testing::RecordedWork after = platform::testing::ReadRecordedWork();
-        const platform::testing::Pixels pixels = EndFrame();
+        const AroundChange outcome = DrawAroundChange(redPipeline.Get(), row.apply);
+        EXPECT_EQ(outcome.pixels.At(16, 24), 0xFF0000FFu);
+        EXPECT_EQ(outcome.pixels.At(40, 36), row.right);
+        EXPECT_EQ(outcome.work,
+                  (std::array<uint64_t, 4>{row.setWrites, row.setBinds, row.pipelineBinds, row.renderingBegins}));
+    }
+}
 
-        EXPECT_EQ(pixels.At(16, 24), 0xFF0000FFu);
-        EXPECT_EQ(pixels.At(48, 24), row.right);
-        EXPECT_EQ(after.descriptorSetWrites - before.descriptorSetWrites, row.setWrites);
-        EXPECT_EQ(after.descriptorSetBinds - before.descriptorSetBinds, row.setBinds);
-        EXPECT_EQ(after.pipelineBinds - before.pipelineBinds, row.pipelineBinds);
-        EXPECT_EQ(after.renderingBegins - before.renderingBegins, row.renderingBegins);
+TEST_F(DrawTest, CallsWhoseRangesWrapAroundAreRefusedAndTheNextDrawIsAsBefore)
+{
+    // Each range's end, offset plus count, wraps past the largest value of its type to a small
+    // number that a plain sum would let through.
+    const auto pipeline = MakePipeline({textureSignature.Get(), textureShader.Get()});
+    const float black[4] = {0, 0, 0, 1};
+    const D3D12_VERTEX_BUFFER_VIEW view{noOffset->GetGPUVirtualAddress(), 16, 16};
+    const ComPtr<ID3D12Resource> copyTarget = ReadbackBuffer(256);
+    struct Case {
+        const char* call;  // after "ID3D12GraphicsCommandList::"
+        const char* arguments;
+        std::function<void()> apply;
+    };
+    const Case cases[] = {
+        {"SetGraphicsRoot32BitConstants", "from offset 1, UINT_MAX values",
+         [&] { list->SetGraphicsRoot32BitConstants(2, UINT_MAX, black, 1); }},
+        {"SetGraphicsRoot32BitConstants", "from offset UINT_MAX, 2 values",
+         [&] { list->SetGraphicsRoot32BitConstants(2, 2, black, UINT_MAX); }},
+        {"SetGraphicsRoot32BitConstant", "at offset UINT_MAX", [&] { list->SetGraphicsRoot32BitConstant(2, 0, UINT_MAX); }},
+        {"IASetVertexBuffers", "from slot 1, UINT_MAX views", [&] { list->IASetVertexBuffers(1, UINT_MAX, &view); }},
+        {"IASetVertexBuffers", "from slot UINT_MAX, 1 view", [&] { list->IASetVertexBuffers(UINT_MAX, 1, &view); }},
+        {"CopyBufferRegion", "to UINT64_MAX bytes in, 2 bytes",
+         [&] { list->CopyBufferRegion(copyTarget.Get(), UINT64_MAX, noOffset.Get(), 0, 2); }},
+        {"CopyBufferRegion", "from UINT64_MAX bytes in, 2 bytes",
+         [&] { list->CopyBufferRegion(copyTarget.Get(), 0, noOffset.Get(), UINT64_MAX, 2); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.call) + " " + c.arguments);
+        testing::internal::CaptureStderr();
+        const AroundChange outcome = DrawAroundChange(pipeline.Get(), c.apply);
+        const std::string printed = testing::internal::GetCapturedStderr();
+        EXPECT_NE(printed.find(std::string("ID3D12GraphicsCommandList::") + c.call), std::string::npos) << printed;
+        EXPECT_EQ(outcome.pixels.At(48, 24), 0xFF0000FFu);
+        EXPECT_EQ(outcome.work, (std::array<uint64_t, 4>{0, 0, 0, 0}));
     }
 }
 
