@@ -367,15 +367,18 @@ uint64_t VulkanContext::SubmitNow(const std::function<void(VkCommandBuffer)>& re
 void VulkanContext::WhenDone(std::function<void()> action)
 {
     const uint64_t serial = LastSubmitted();
-    if (Completed() >= serial) {
-        action();
-        return;
-    }
     {
         std::lock_guard lock(pendingMutex_);
-        pending_.emplace(serial, std::move(action));
+        // Actions run in the order of their submissions: this one may run here at once only when
+        // the watcher has none of an earlier submission still to run.
+        const bool earlierToRun = !pending_.empty() || watcherRunning_ != 0;
+        if (earlierToRun || Completed() < serial) {
+            pending_.emplace(serial, std::move(action));
+            pendingChanged_.notify_all();
+            return;
+        }
     }
-    pendingChanged_.notify_all();
+    action();
 }
 
 void VulkanContext::Watch()
@@ -399,9 +402,11 @@ void VulkanContext::Watch()
             ready.push_back(std::move(pending_.begin()->second));
             pending_.erase(pending_.begin());
         }
+        watcherRunning_ = ready.size();
         lock.unlock();
         for (auto& action : ready) action();
         lock.lock();
+        watcherRunning_ = 0;
     }
 }
 

@@ -81,6 +81,7 @@ private:
     std::mutex pendingMutex_;
     std::condition_variable pendingChanged_;
     std::multimap<uint64_t, std::function<void()>> pending_;
+    size_t watcherRunning_ = 0;  // actions the watcher has taken from pending_ and not yet run
     bool stopping_ = false;
     std::thread watcher_;
 
