@@ -7,9 +7,11 @@
 #include <assimp/postprocess.h>
 #include <assimp/scene.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "fbx/FbxManager.h"
 #include "fbx/FbxScene.h"
@@ -21,16 +23,31 @@ namespace {
 // How the reader names the format it read a file in.
 constexpr const char* kFbxFormat = "Autodesk FBX Importer";
 
-// Counts the errors the reader reports while it reads. It goes on past parts of a file it cannot
-// make sense of (a colour layer without colours drops its whole mesh), which would load a model
-// with data missing; any such error fails the import instead.
+// The logger's line without its severity and thread ("Error, T0: ") and its line break.
+std::string WithoutLogDecoration(std::string line)
+{
+    if (line.rfind("Error, T", 0) == 0) {
+        const size_t text = line.find(": ");
+        if (text != std::string::npos) line.erase(0, text + 2);
+    }
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+    return line;
+}
+
+// Counts the errors the reader reports while it reads, keeping the first. It goes on past parts of
+// a file it cannot make sense of (a colour layer without colours drops its whole mesh), which
+// would load a model with data missing; any such error fails the import instead.
 class ErrorCount : public Assimp::LogStream {
 public:
-    explicit ErrorCount(int& count) : m_count(count) {}
-    void write(const char*) override { ++m_count; }
+    ErrorCount(int& count, std::string& first) : m_count(count), m_first(first) {}
+    void write(const char* message) override
+    {
+        if (m_count++ == 0 && message != nullptr) m_first = WithoutLogDecoration(message);
+    }
 
 private:
     int& m_count;
+    std::string& m_first;
 };
 
 class ErrorWatch {
@@ -38,7 +55,7 @@ public:
     ErrorWatch() : m_ownLogger(Assimp::DefaultLogger::isNullLogger())
     {
         if (m_ownLogger) Assimp::DefaultLogger::create(nullptr, Assimp::Logger::NORMAL, 0);
-        m_stream = new ErrorCount(m_errors);
+        m_stream = new ErrorCount(m_errors, m_firstError);
         Assimp::DefaultLogger::get()->attachStream(m_stream, Assimp::Logger::Err);
     }
     ~ErrorWatch()
@@ -54,12 +71,27 @@ public:
     ErrorWatch& operator=(const ErrorWatch&) = delete;
 
     int Errors() const { return m_errors; }
+    const std::string& FirstError() const { return m_firstError; }
 
 private:
     bool m_ownLogger;
     int m_errors = 0;
+    std::string m_firstError;
     ErrorCount* m_stream = nullptr;
 };
+
+// Why a file could not be opened or read, in a few words.
+const char* FileErrorWords(int error)
+{
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR: return "no such file";
+    case EACCES:
+    case EPERM: return "permission denied";
+    case EISDIR: return "is a directory";
+    default: return std::strerror(error);
+    }
+}
 
 }  // namespace
 
@@ -70,13 +102,25 @@ void FbxImporter::Destroy(bool) { delete this; }
 bool FbxImporter::Initialize(const char* fileName, int, void*)
 {
     m_initialized = false;
-    if (fileName == nullptr) return false;
+    m_status.Clear();
+    if (fileName == nullptr) {
+        m_status.SetCode(FbxStatus::eInvalidParameter, "no file name");
+        return false;
+    }
     std::FILE* file = std::fopen(fileName, "rb");
-    if (file == nullptr) return false;
+    if (file == nullptr) {
+        m_status.SetCode(FbxStatus::eFailure, FileErrorWords(errno));
+        return false;
+    }
     unsigned char first = 0;
     const bool readable = std::fread(&first, 1, 1, file) == 1;
+    const int error = errno;
+    const bool empty = std::feof(file) != 0;
     std::fclose(file);
-    if (!readable) return false;
+    if (!readable) {
+        m_status.SetCode(FbxStatus::eInvalidFile, empty ? "empty file" : FileErrorWords(error));
+        return false;
+    }
     m_fileName = fileName;
     m_initialized = true;
     return true;
@@ -84,7 +128,11 @@ bool FbxImporter::Initialize(const char* fileName, int, void*)
 
 bool FbxImporter::Import(FbxScene* scene, bool)
 {
-    if (!m_initialized || scene == nullptr) return false;
+    m_status.Clear();
+    if (!m_initialized || scene == nullptr) {
+        m_status.SetCode(FbxStatus::eInvalidParameter, m_initialized ? "no scene to import into" : "not initialised");
+        return false;
+    }
     auto reader = std::make_unique<Assimp::Importer>();
     // One node per FBX node: pivots and pre-rotations are folded into the node's own transform
     // instead of becoming helper nodes that the file never named.
@@ -93,14 +141,22 @@ bool FbxImporter::Import(FbxScene* scene, bool)
     {
         ErrorWatch watch;
         source = reader->ReadFile(m_fileName, aiProcess_ValidateDataStructure | aiProcess_Triangulate);
-        if (watch.Errors() > 0) return false;
+        if (watch.Errors() > 0) {
+            m_status.SetCode(FbxStatus::eInvalidFile, watch.FirstError().c_str());
+            return false;
+        }
     }
-    if (source == nullptr || source->mRootNode == nullptr) return false;
+    if (source == nullptr || source->mRootNode == nullptr) {
+        m_status.SetCode(FbxStatus::eInvalidFile, source == nullptr ? reader->GetErrorString() : "no scene in it");
+        return false;
+    }
     // Only FBX files are read, whatever their name says: the reader would take other formats too.
     aiString format;
     if (source->mMetaData == nullptr || !source->mMetaData->Get("SourceAsset_Format", format) ||
-        std::strcmp(format.C_Str(), kFbxFormat) != 0)
+        std::strcmp(format.C_Str(), kFbxFormat) != 0) {
+        m_status.SetCode(FbxStatus::eInvalidFile, "not an FBX file");
         return false;
+    }
     m_animStackCount = static_cast<int>(source->mNumAnimations);
     scene->Adopt(std::move(reader), source);
     return true;

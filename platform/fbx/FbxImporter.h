@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "FbxStatus.h"
+
 class FbxManager;
 class FbxScene;
 
@@ -17,6 +19,8 @@ public:
     bool Import(FbxScene* scene, bool nonBlocking = false);
     // The number of animation stacks in the file that was imported.
     int GetAnimStackCount() const { return m_animStackCount; }
+    // Why the last Initialize or Import failed, in the reader's words.
+    FbxStatus& GetStatus() { return m_status; }
 
 private:
     FbxImporter() = default;
@@ -25,4 +29,5 @@ private:
     std::string m_fileName;
     bool m_initialized = false;
     int m_animStackCount = 0;
+    FbxStatus m_status;
 };

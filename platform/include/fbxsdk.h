@@ -11,5 +11,6 @@
 #include "../fbx/FbxMesh.h"
 #include "../fbx/FbxNode.h"
 #include "../fbx/FbxScene.h"
+#include "../fbx/FbxStatus.h"
 #include "../fbx/FbxSurfaceMaterial.h"
 #include "../fbx/FbxTime.h"
