@@ -8,39 +8,20 @@
 #
 # Exits 77 (skipped) when a tool it needs is missing.
 set -euo pipefail
-
-if [ "${1:-}" != --inside ]; then
-  for tool in xvfb-run xdotool import convert; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed"
-      exit 77
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" --inside "$@"
-fi
+. "$(dirname "$(realpath "$0")")/virtual_display.sh"
+in_virtual_display "xdotool import convert" "$@"
 shift
 game=$(realpath "$1")
 source_tree=$(realpath "$2")
 data="$(dirname "$game")/Resources"
 export SDL_AUDIODRIVER=dummy
 
-work=$(mktemp -d)
-pid=
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap finish EXIT
-
 fail() {
   echo "FAILED: $*"
   exit 1
 }
 
-# The background of the title screen: the title picture's first texel at half brightness.
-texel=$(convert "$data/textures/Title/TitleSample.png" -format '%[fx:int(255*p{0,0}.r+0.5)] %[fx:int(255*p{0,0}.g+0.5)] %[fx:int(255*p{0,0}.b+0.5)]' info:)
-read -r r g b <<<"$texel"
-menu="srgb($((r / 2)),$((g / 2)),$((b / 2)))"
+menu=$(menu_background "$data/textures/Title/TitleSample.png")
 
 # Starts the game in the folder and waits up to 30 seconds for its window to show the title's
 # background in the bottom-right corner of the 960 x 540 image; then Alt+F4 must end it with 0.
@@ -53,8 +34,7 @@ reaches_title() { # <folder> <what it is>
   read -r left top < <(xdotool getwindowgeometry "$window" |
     sed -n 's/.*Position: \([0-9]*\),\([0-9]*\).*/\1 \2/p')
   for _ in $(seq 1 300); do
-    corner=$(import -window root -crop "1x1+$((left + 950))+$((top + 530))" -depth 8 txt:- |
-      sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/srgb(\1,\2,\3)/p' | tail -n 1)
+    corner=$(screen_pixel $((left + 950)) $((top + 530)))
     [ "$corner" = "$menu" ] && break
     sleep 0.1
   done
