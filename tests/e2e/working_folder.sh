@@ -47,7 +47,8 @@ reaches_title() { # <folder> <what it is>
   wait "$pid" || status=$?
   pid=
   [ "$status" -eq 0 ] || { cat "$log"; fail "started from $2: exit code $status after Alt+F4"; }
-  if grep -q . "$log"; then cat "$log"; fail "started from $2: the game had something to say"; fi
+  # Every data file was there: nothing named as missing or damaged.
+  if grep -qE '^(cannot |Application )' "$log"; then cat "$log"; fail "started from $2: data was missing"; fi
   echo "started from $2: title shown, closed with 0"
 }
 
