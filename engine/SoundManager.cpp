@@ -1,5 +1,7 @@
 #include "engine/SoundManager.h"
 
+#include "engine/FileProblemReport.h"
+
 SoundManager::SoundManager()
 {
     voices.reserve(kVoiceCount);
@@ -46,9 +48,11 @@ HRESULT SoundManager::Initialize()
 bool SoundManager::LoadSound(const wchar_t* path, int32_t* id)
 {
     auto sound = std::make_unique<SoundData>();
-    if (FAILED(LoadWAVAudioFromFile(path, sound->fileBytes, sound->waveInfo))) {
+    const HRESULT loaded = LoadWAVAudioFromFile(path, sound->fileBytes, sound->waveInfo);
+    if (FAILED(loaded)) {
         // The id stays taken, so the sounds loaded after it keep theirs; this one plays nothing.
         sound->waveInfo.audioBytes = 0;
+        ReportFileProblem("cannot load sound", path, DescribeFileFailure(loaded, path));
     }
     sounds.push_back(std::move(sound));
     if (id != nullptr) *id = soundCount;

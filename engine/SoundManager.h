@@ -45,7 +45,8 @@ public:
     HRESULT Initialize();
 
     // Loads the WAV file at `path` as the next sound and writes its id to *id. Always succeeds:
-    // a file that cannot be read or parsed becomes a sound that plays silence.
+    // a file that cannot be read or parsed becomes a sound that plays silence, and is said once
+    // on the debugger output ("cannot load sound <path>: <reason>").
     bool LoadSound(const wchar_t* path, int32_t* id);
 
     // Starts sound `id` on the next free slot and returns the slot, the handle for Stop. Returns

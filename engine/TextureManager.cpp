@@ -3,6 +3,7 @@
 #include <d3dx12.h>
 #include <WICTextureLoader.h>
 
+#include "engine/FileProblemReport.h"
 #include "engine/HrException.h"
 
 void TextureEntry::ReleaseResources()
@@ -16,6 +17,12 @@ void TextureEntry::ReleaseResources()
     uploadPending = false;
 }
 
+namespace {
+
+constexpr const char* kCannotLoad = "cannot load texture";
+
+}  // namespace
+
 HRESULT LoadTextureFromFile(ID3D12Device* device, TextureEntry* entry, const wchar_t* path)
 {
     entry->ReleaseResources();
@@ -26,7 +33,9 @@ HRESULT LoadTextureFromFile(ID3D12Device* device, TextureEntry* entry, const wch
         result = DirectX::LoadWICTextureFromFile(device, path, entry->texture.ReleaseAndGetAddressOf(),
                                                  entry->decodedData, entry->subresource, 0);
     } else if (pathView.find(L".tga") != std::wstring_view::npos) {
-        if (FAILED(DirectX::LoadFromTGAFile(path, DirectX::TGA_FLAGS_NONE, &entry->metadata, entry->image))) {
+        const HRESULT read = DirectX::LoadFromTGAFile(path, DirectX::TGA_FLAGS_NONE, &entry->metadata, entry->image);
+        if (FAILED(read)) {
+            ReportFileProblem(kCannotLoad, path, DescribeFileFailure(read, path));
             return E_FAIL;
         }
         result = DirectX::CreateTexture(device, entry->metadata, entry->texture.ReleaseAndGetAddressOf());
@@ -34,9 +43,13 @@ HRESULT LoadTextureFromFile(ID3D12Device* device, TextureEntry* entry, const wch
         entry->subresource.SlicePitch = static_cast<LONG_PTR>(entry->image.GetPixelsSize());
         entry->subresource.RowPitch = entry->subresource.SlicePitch / static_cast<LONG_PTR>(entry->metadata.height);
     } else {
+        ReportFileProblem(kCannotLoad, path, "neither a .png nor a .tga file");
         return E_FAIL;
     }
-    if (FAILED(result)) return result;
+    if (FAILED(result)) {
+        ReportFileProblem(kCannotLoad, path, DescribeFileFailure(result, path));
+        return result;
+    }
 
     const D3D12_RESOURCE_DESC desc = entry->texture->GetDesc();
     entry->width = static_cast<float>(desc.Width);

@@ -29,6 +29,8 @@ struct TextureEntry {
     void ReleaseResources();
 };
 
+// Fills the entry from a PNG or TGA file. A file that cannot be loaded is said once on the
+// debugger output ("cannot load texture <path>: <reason>").
 HRESULT LoadTextureFromFile(ID3D12Device* device, TextureEntry* entry, const wchar_t* path);
 
 class TextureManager {

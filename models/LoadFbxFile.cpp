@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cwchar>
+#include <string>
 #include <vector>
 
 #include <fbxsdk.h>
 
+#include "engine/FileProblemReport.h"
 #include "models/FBXModelData.h"
 #include "models/LoadMaterial.h"
 #include "models/LoadMesh.h"
@@ -42,25 +44,31 @@ bool FormatMeshKey(const std::wstring& name, int index, std::wstring& key)
 
 HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::wstring& name, bool animationOnly)
 {
+    // Every failure names the file and why, once; the caller decides what to do without it.
+    const auto refuse = [&](const std::string& reason) {
+        ReportFileProblem(animationOnly ? "cannot load clip" : "cannot load model", path.c_str(), reason);
+        return E_FAIL;
+    };
     std::string narrowPath;
-    if (!NarrowPath(path, narrowPath)) return E_FAIL;
+    if (!NarrowPath(path, narrowPath)) return refuse("the path has no multibyte form");
 
     if (g_fbxManager == nullptr) g_fbxManager = FbxManager::Create();
 
     FbxImporter* importer = FbxImporter::Create(g_fbxManager, narrowPath.c_str());
-    if (importer == nullptr) return E_FAIL;
+    if (importer == nullptr) return refuse("no importer");
     FbxScene* scene = FbxScene::Create(g_fbxManager, narrowPath.c_str());
     if (scene == nullptr) {
         importer->Destroy();
-        return E_FAIL;
+        return refuse("no scene");
     }
-    const auto fail = [&]() {
+    const auto fail = [&](const std::string& reason) {
         importer->Destroy();
         scene->Destroy();
-        return E_FAIL;
+        return refuse(reason);
     };
-    if (!importer->Initialize(narrowPath.c_str(), -1, nullptr)) return fail();
-    if (!importer->Import(scene, false)) return fail();
+    if (!importer->Initialize(narrowPath.c_str(), -1, nullptr))
+        return fail(importer->GetStatus().GetErrorString());
+    if (!importer->Import(scene, false)) return fail(importer->GetStatus().GetErrorString());
 
     if (scene->GetGlobalSettings().GetAxisSystem() != FbxAxisSystem::DirectX) FbxAxisSystem::DirectX.ConvertScene(scene);
 
@@ -104,8 +112,9 @@ HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::w
 
     for (int i = 0; i < scene->GetMeshCount(); ++i) {
         std::wstring key;
-        if (!FormatMeshKey(name, i, key)) return fail();
-        if (FAILED(LoadMesh(record, key, scene->GetMesh(i)))) return fail();
+        if (!FormatMeshKey(name, i, key)) return fail("its name is too long for its mesh keys");
+        if (FAILED(LoadMesh(record, key, scene->GetMesh(i))))
+            return fail("mesh " + std::to_string(i) + " cannot be made");
     }
 
     record->boneCount = static_cast<int32_t>(record->boneNames.size());

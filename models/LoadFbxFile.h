@@ -9,6 +9,8 @@
 struct FBXModelData;
 
 // S_OK or E_FAIL. On failure the record may hold part of what was read; its owner destroys it.
+// A failure is said once on the debugger output: "cannot load model <path>: <reason>" (or "clip"
+// for an animation-only import).
 HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::wstring& name, bool animationOnly);
 
 // The key of mesh `index` of the model `name` ("%ls_%02d"); false when it would not fit the

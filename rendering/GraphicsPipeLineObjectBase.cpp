@@ -17,15 +17,24 @@ struct ShaderBytes {
     UINT size = 0;
 };
 
+std::wstring ShaderPath(const wchar_t* name) { return std::wstring(L"Resources/shaders/") + name + L".cso"; }
+
 ShaderBytes ReadShader(const wchar_t* name)
 {
     ShaderBytes shader;
     if (name == nullptr) return shader;
-    const std::wstring path = std::wstring(L"Resources/shaders/") + name + L".cso";
     uint8_t* data = nullptr;
-    ReadWholeFile(path.c_str(), &data, &shader.size);
+    ReadWholeFile(ShaderPath(name).c_str(), &data, &shader.size);
     shader.data.reset(data);
     return shader;
+}
+
+// The device says what it refused, not from which files: name them before giving up.
+void ReportRefusedShaders(const wchar_t* vertexShader, const wchar_t* pixelShader)
+{
+    std::wstring line = L"cannot create a pipeline state from " + ShaderPath(vertexShader);
+    if (pixelShader != nullptr) line += L" and " + ShaderPath(pixelShader);
+    OutputDebugStringW((line + L"\n").c_str());
 }
 
 }  // namespace
@@ -53,7 +62,9 @@ void GraphicsPipeLineObjectBase::CreatePipelineState(ID3D12Device* device, D3D12
     desc.pRootSignature = rootSignature.Get();
     desc.VS = {vertex.data.get(), vertex.size};
     desc.PS = {pixel.data.get(), pixel.size};
-    ThrowIfFailed(device->CreateGraphicsPipelineState(&desc, IID_PPV_ARGS(&pipelineState)));
+    const HRESULT created = device->CreateGraphicsPipelineState(&desc, IID_PPV_ARGS(&pipelineState));
+    if (FAILED(created) && vertexShader != nullptr) ReportRefusedShaders(vertexShader, pixelShader);
+    ThrowIfFailed(created);
 }
 
 void GraphicsPipeLineObjectBase::CreateCommandLists(ID3D12Device* device)

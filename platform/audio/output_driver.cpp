@@ -2,14 +2,51 @@
 
 #include <SDL.h>
 
+#include <dlfcn.h>
+
 #include <cstdio>
 #include <mutex>
 
 namespace platform::audio {
 namespace {
 
+// Without a sound card, SDL's first choice that starts is ALSA, and opening its default device has
+// libasound's own error handler print each step of its search for one (eight lines on stderr)
+// before SDL reports the failure that the line below says in one. Silencing that handler while
+// the device is tried leaves the game's line alone, whatever ALSA's configuration or the number
+// of lines; afterwards ALSA's own handler is back, so that it still speaks during play on a real
+// device. The library is the one SDL uses (a soname loads once per process); without it there is
+// nothing to quiet. The one driver SDL tries before ALSA, PulseAudio, fails without a word when
+// there is no server; those after ALSA (sndio, PipeWire, ...) are not tried once ALSA has started.
+class QuietAlsa {
+public:
+    QuietAlsa() : library_(dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL))
+    {
+        if (library_ != nullptr)
+            setHandler_ = reinterpret_cast<SetHandler>(dlsym(library_, "snd_lib_error_set_handler"));
+        if (setHandler_ != nullptr) setHandler_(&Silent);
+    }
+    ~QuietAlsa()
+    {
+        if (setHandler_ != nullptr) setHandler_(nullptr);  // ALSA's own handler again
+        if (library_ != nullptr) dlclose(library_);
+    }
+    QuietAlsa(const QuietAlsa&) = delete;
+    QuietAlsa& operator=(const QuietAlsa&) = delete;
+
+private:
+    using Handler = void (*)(const char* file, int line, const char* function, int error, const char* format, ...);
+    using SetHandler = int (*)(Handler);
+
+    static void Silent(const char*, int, const char*, int, const char*, ...) {}
+
+    void* library_;
+    SetHandler setHandler_ = nullptr;
+};
+
 bool DefaultOutputOpens()
 {
+    const QuietAlsa quiet;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
     SDL_AudioSpec wanted{};
     wanted.freq = 48000;

@@ -73,6 +73,7 @@ typedef int16_t SHORT;
 #define ERROR_HANDLE_EOF 38L
 #define ERROR_NOT_SUPPORTED 50L
 #define ERROR_INVALID_PARAMETER 87L
+#define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_MOD_NOT_FOUND 126L
 #define ERROR_PROC_NOT_FOUND 127L
 #define ERROR_BAD_ARGUMENTS 160L
@@ -116,8 +117,18 @@ HMODULE LoadLibraryW(LPCWSTR fileName);
 HMODULE LoadLibraryA(LPCSTR fileName);
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
+// Only the program's own path (a null module) is known.
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
+
+// --- Text ------------------------------------------------------------------------------------
+#define CP_UTF8 65001u
+
+// Only UTF-8 is implemented. A wideCount of -1 converts through the terminator, which is counted;
+// a size of 0 asks for the bytes needed. Unpaired surrogates and values past U+10FFFF become U+FFFD.
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR multiByte, int size,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar);
 
 // --- Performance counter and debugger output -------------------------------------------------
 BOOL QueryPerformanceFrequency(LARGE_INTEGER* frequency);
@@ -137,7 +148,9 @@ void OutputDebugStringW(LPCWSTR text);
 #define OPEN_ALWAYS 4u
 #define TRUNCATE_EXISTING 5u
 #define FILE_ATTRIBUTE_READONLY 0x00000001u
+#define FILE_ATTRIBUTE_DIRECTORY 0x00000010u
 #define FILE_ATTRIBUTE_NORMAL 0x00000080u
+#define INVALID_FILE_ATTRIBUTES 0xFFFFFFFFu
 #define FILE_FLAG_SEQUENTIAL_SCAN 0x08000000u
 #define FILE_FLAG_RANDOM_ACCESS 0x10000000u
 #define FILE_FLAG_OVERLAPPED 0x40000000u
@@ -177,6 +190,9 @@ HANDLE CreateFile2(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD
                    LPCREATEFILE2_EXTENDED_PARAMETERS parameters);
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info, DWORD size);
 BOOL ReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead, LPOVERLAPPED overlapped);
+// FILE_ATTRIBUTE_DIRECTORY for a directory, FILE_ATTRIBUTE_NORMAL for anything else that exists.
+DWORD GetFileAttributesW(LPCWSTR fileName);
+BOOL SetCurrentDirectoryW(LPCWSTR pathName);
 
 // --- Window classes and windows ---------------------------------------------------------------
 #define CS_VREDRAW 0x0001u

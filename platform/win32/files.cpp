@@ -143,6 +143,32 @@ HANDLE Fail(DWORD error)
     return INVALID_HANDLE_VALUE;
 }
 
+// Runs `use` on the path as spelt, then, when nothing is there, on its spelling found ignoring
+// case; `use` returns 0 or an errno value. On failure the last error says why, as Windows would.
+template <typename Use>
+bool WithExistingPath(LPCWSTR fileName, Use&& use)
+{
+    if (fileName == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return false;
+    }
+    const std::string path = NativePath(fileName);
+    if (path.empty()) {
+        SetLastError(ERROR_PATH_NOT_FOUND);
+        return false;
+    }
+    int error = use(path);
+    if (error == ENOENT) {
+        if (const std::optional<std::string> resolved = ResolveIgnoringCase(path)) error = use(*resolved);
+        if (error == ENOENT) {
+            SetLastError(MissingFileError(path));
+            return false;
+        }
+    }
+    if (error != 0) SetLastError(ErrorFromErrno(error));
+    return error == 0;
+}
+
 }  // namespace
 
 HANDLE CreateFile2(LPCWSTR fileName, DWORD desiredAccess, DWORD, DWORD creationDisposition,
@@ -269,6 +295,23 @@ BOOL ReadFile(HANDLE handle, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead
     }
     *bytesRead = total;
     return TRUE;
+}
+
+DWORD GetFileAttributesW(LPCWSTR fileName)
+{
+    struct stat status {};
+    const bool found = WithExistingPath(fileName, [&](const std::string& path) {
+        return stat(path.c_str(), &status) == 0 ? 0 : errno;
+    });
+    if (!found) return INVALID_FILE_ATTRIBUTES;
+    return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+}
+
+BOOL SetCurrentDirectoryW(LPCWSTR pathName)
+{
+    return WithExistingPath(pathName, [](const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; })
+               ? TRUE
+               : FALSE;
 }
 
 namespace platform::testing {

@@ -1,10 +1,14 @@
+#include "unimplemented.h"
 #include "win32/modules.h"
 #include "win32/text.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cwctype>
 #include <cstring>
+#include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -88,3 +92,33 @@ FARPROC GetProcAddress(HMODULE handle, LPCSTR procName)
 
 // Built-in modules are part of the program and stay loaded.
 BOOL FreeLibrary(HMODULE handle) { return handle != nullptr ? TRUE : FALSE; }
+
+DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
+{
+    if (module != nullptr) {
+        platform::ReportUnimplemented("win32", "GetModuleFileNameW",
+                                      "only the program's own path (a null module) is implemented");
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error) {
+        SetLastError(ERROR_GEN_FAILURE);
+        return 0;
+    }
+    const std::wstring path = platform::Utf8ToWide(program.c_str());
+    if (fileName == nullptr || size == 0) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    // Cut to the buffer, still terminated, when it is too small: then the result is its size.
+    const size_t copied = std::min<size_t>(path.size(), size - 1);
+    std::copy_n(path.data(), copied, fileName);
+    fileName[copied] = L'\0';
+    if (copied < path.size()) {
+        SetLastError(ERROR_INSUFFICIENT_BUFFER);
+        return size;
+    }
+    return static_cast<DWORD>(copied);
+}

@@ -1,5 +1,12 @@
 #include "win32/text.h"
 
+#include <windows.h>
+
+#include <algorithm>
+#include <cwchar>
+
+#include "unimplemented.h"
+
 namespace platform {
 
 std::string WideToUtf8(std::wstring_view text)
@@ -56,3 +63,28 @@ std::wstring Utf8ToWide(const char* text)
 }
 
 }  // namespace platform
+
+int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR wide, int wideCount, LPSTR multiByte, int size,
+                        LPCSTR defaultChar, BOOL* usedDefaultChar)
+{
+    if (codePage != CP_UTF8) {
+        platform::ReportUnimplemented("win32", "WideCharToMultiByte", "only CP_UTF8 is implemented");
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return 0;
+    }
+    // UTF-8 has no default character: Windows refuses one.
+    if (wide == nullptr || wideCount == 0 || wideCount < -1 || size < 0 || flags != 0 || defaultChar != nullptr ||
+        usedDefaultChar != nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return 0;
+    }
+    const size_t count = wideCount == -1 ? std::wcslen(wide) + 1 : static_cast<size_t>(wideCount);
+    const std::string text = platform::WideToUtf8(std::wstring_view(wide, count));
+    if (size == 0) return static_cast<int>(text.size());
+    if (multiByte == nullptr || text.size() > static_cast<size_t>(size)) {
+        SetLastError(multiByte == nullptr ? ERROR_INVALID_PARAMETER : ERROR_INSUFFICIENT_BUFFER);
+        return 0;
+    }
+    std::copy(text.begin(), text.end(), multiByte);
+    return static_cast<int>(text.size());
+}

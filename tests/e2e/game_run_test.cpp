@@ -1,15 +1,21 @@
 // The game run as the program runs it (Application::Run with KestrelScene, the message loop, keys
 // and clicks arriving as window messages) in a working directory of its own: closing the window on
-// every screen, a shader object missing at start-up, a terrain model missing when play is built,
-// and no sound files at all.
+// every screen, a shader object missing or damaged at start-up, a model missing or damaged when
+// play is built, no sound files at all, and other data the game goes on without; each file that
+// cannot be used named once on the debugger output.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <SDL2/SDL.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
+#include <optional>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -31,6 +37,7 @@
 #include "support/case_name.h"
 #include "support/file_read_watch.h"
 #include "support/game_harness.h"
+#include "support/literal_pattern.h"
 #include "support/temporary_directory.h"
 
 namespace {
@@ -60,12 +67,29 @@ public:
     void Restore(const std::string& relative)
     {
         const fs::path link = directory_.Path() / "Resources" / relative;
+        fs::remove(link);
         fs::create_directories(link.parent_path());
         if (relative.rfind("fbx/", 0) == 0) {
             fs::copy_file(source_ / relative, link);
         } else {
             fs::create_symlink(fs::canonical(source_ / relative), link);
         }
+    }
+    // Puts other contents in the place of a file (a path below Resources/).
+    void Damage(const std::string& relative, const std::string& contents)
+    {
+        const fs::path file = directory_.Path() / "Resources" / relative;
+        fs::remove(file);
+        fs::create_directories(file.parent_path());
+        std::ofstream(file, std::ios::binary) << contents;
+    }
+    // The first half of a file as the build has it (a path below Resources/).
+    std::string FirstHalfOf(const std::string& relative) const
+    {
+        std::ifstream file(source_ / relative, std::ios::binary);
+        std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        contents.resize(contents.size() / 2);
+        return contents;
     }
     bool Has(const std::string& file) const { return fs::exists(directory_.Path() / file); }
 
@@ -224,25 +248,52 @@ TEST_F(GameRunTest, ClosingTheWindowOnEveryScreenEndsWithZeroAndWritesTheLayout)
     }
 }
 
-TEST_F(GameRunTest, AMissingShaderObjectEndsStartUpWithOneAndTheThreeDebuggerLines)
+TEST_F(GameRunTest, AMissingOrDamagedShaderObjectEndsStartUpWithOneNamingTheFile)
 {
-    GameDirectory directory({"shaders/SpriteVertexShader.cso"});
-    int frames = 0;
-    EXPECT_EQ(Play([&](int) { ++frames; }), 1);
-    EXPECT_EQ(seams::DebuggerOutput(), "Application hit a problem: Unknown exception\nTerminating.\n");
-    EXPECT_FALSE(WindowIsShown());
-    EXPECT_EQ(frames, 0);
-    EXPECT_FALSE(directory.Has("imgui.ini"));
+    struct Case {
+        const char* name;
+        std::optional<std::string> damage;  // none: the file is missing
+        const char* debuggerOutput;
+    };
+    const Case cases[] = {
+        {"missing", std::nullopt,
+         "Application hit a problem: Unknown exception: cannot open Resources/shaders/SpriteVertexShader.cso "
+         "(no such file)\nTerminating.\n"},
+        {"damaged", std::string(64, 'x'),
+         "cannot create a pipeline state from Resources/shaders/SpriteVertexShader.cso and "
+         "Resources/shaders/ColorMixPixelShader.cso\n"
+         "Application hit a problem: HRESULT of 0x80070057\nTerminating.\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameDirectory directory({"shaders/SpriteVertexShader.cso"});
+        if (c.damage) directory.Damage("shaders/SpriteVertexShader.cso", *c.damage);
+        int frames = 0;
+        EXPECT_EQ(Play([&](int) { ++frames; }), 1);
+        EXPECT_EQ(seams::DebuggerOutput(), c.debuggerOutput);
+        EXPECT_FALSE(WindowIsShown());
+        EXPECT_EQ(frames, 0);
+        EXPECT_FALSE(directory.Has("imgui.ini"));
+        ForgetTheGame();
+        Stop();
+    }
 }
 
-// A model file missing when play is built: every frame tries again, keeping what earlier attempts
-// loaded and reading only the files the model store does not hold, until the file is back.
+// A model file missing or damaged when play is built: every frame tries again, keeping what
+// earlier attempts loaded and reading only the files the model store does not hold, until the file
+// is back. The file is named once, with why, however many attempts fail.
+enum class Fault { Missing, CutShort, RandomBytes };
+
 struct MissingModelCase {
     const char* name;
     std::string file;                       // below Resources/fbx/
     std::set<std::string> firstAttemptReads;  // the model files the first failed build reads
     std::set<std::string> lastAttemptReads;   // and the build once the file is back
-    friend void PrintTo(const MissingModelCase& c, std::ostream* out) { *out << c.file << " missing"; }
+    Fault fault = Fault::Missing;
+    // Why the file cannot be loaded (a pattern): a damaged file is described in the FBX reader's
+    // own words.
+    std::string reason = "no such file";
+    friend void PrintTo(const MissingModelCase& c, std::ostream* out) { *out << c.file << " " << c.name; }
 };
 
 const std::set<std::string> kPlayModelFiles{
@@ -259,12 +310,23 @@ std::set<std::string> AllBut(const std::string& file)
     return files;
 }
 
+// The same noise on every run.
+std::string RandomBytes(size_t count)
+{
+    std::mt19937 generator(20240611);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
 class MissingModelTest : public GameRunTest, public testing::WithParamInterface<MissingModelCase> {};
 
 TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUntilTheFileIsBack)
 {
     const MissingModelCase& c = GetParam();
     GameDirectory directory({"fbx/" + c.file});
+    if (c.fault == Fault::CutShort) directory.Damage("fbx/" + c.file, directory.FirstHalfOf("fbx/" + c.file));
+    if (c.fault == Fault::RandomBytes) directory.Damage("fbx/" + c.file, RandomBytes(20000));
     testing_support::FileReadWatch modelFiles(fs::current_path() / "Resources" / "fbx");
     std::map<int, std::set<std::string>> reads;  // by frame, the model files its screen change read
     int32_t stateWhileMissing = 0;
@@ -293,11 +355,15 @@ TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUn
     expected.push_back({3, true});
     EXPECT_EQ(game->changes, expected);
     EXPECT_EQ(game->state, 3);
-    // The retries from frame 5 to 19 read no model file at all.
+    // The retries from frame 5 to 19 read no model file but a damaged one, again and again.
     std::map<int, std::set<std::string>> expectedReads{{20, c.lastAttemptReads}};
     if (!c.firstAttemptReads.empty()) expectedReads[4] = c.firstAttemptReads;
+    if (c.fault != Fault::Missing) {
+        for (int frame = 5; frame <= 19; ++frame) expectedReads[frame] = {c.file};
+    }
     EXPECT_EQ(reads, expectedReads);
-    EXPECT_EQ(seams::DebuggerOutput(), "");
+    const std::string file = testing_support::Literally("./Resources/fbx/" + c.file);
+    EXPECT_THAT(seams::DebuggerOutput(), testing::MatchesRegex("cannot load model " + file + ": " + c.reason + "\n"));
     EXPECT_TRUE(directory.Has("imgui.ini"));
 }
 
@@ -307,10 +373,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The first file the build reads: nothing is loaded before it fails.
         MissingModelCase{"Terrain", "TerrainSample.fbx", {}, kPlayModelFiles},
         // The last one: everything else is loaded by the first attempt and kept.
-        MissingModelCase{"Heart", "Heart.fbx", AllBut("Heart.fbx"), {"Heart.fbx"}}),
+        MissingModelCase{"Heart", "Heart.fbx", AllBut("Heart.fbx"), {"Heart.fbx"}},
+        // Damaged files are read by every attempt.
+        MissingModelCase{"TerrainCutShort", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
+                         Fault::CutShort, "[^\n]+"},
+        MissingModelCase{"TerrainOfRandomBytes", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
+                         Fault::RandomBytes, "[^\n]+"}),
     CaseName());
 
-TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOn)
+TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOnNamingEachOnce)
 {
     std::set<std::string> sounds;
     for (const auto& entry : fs::directory_iterator(fs::path("Resources") / "sounds"))
@@ -343,8 +414,54 @@ TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOn)
     EXPECT_EQ((std::vector<int32_t>{2, 3, 5, 2, 3, 4}), screens);
     EXPECT_EQ(soundIds, 9u) << "every sound keeps its id";
     EXPECT_EQ(playingVoices, 0);
-    EXPECT_EQ(seams::DebuggerOutput(), "");
+    // Each file named once, in the order of loading, though the screens that play them come again.
+    std::string said;
+    for (const char* name : {"InGameBGM", "GameClearJingle", "GameOverJingle", "getHeartBell0", "getHeartBell1",
+                             "getHeartBell2", "getHeartBell3", "getHeartBell4", "getHeartBell5"})
+        said += std::string("cannot load sound ./Resources/sounds/") + name + ".wav: no such file\n";
+    EXPECT_EQ(seams::DebuggerOutput(), said);
     EXPECT_TRUE(directory.Has("imgui.ini"));
+}
+
+// Data the game goes on without: the screens come as ever, and the file is named once, though the
+// title and the play screen that load it come twice.
+TEST_F(GameRunTest, DataTheGameGoesOnWithoutIsNamedOnce)
+{
+    struct Case {
+        const char* file;  // below Resources/
+        const char* said;
+    };
+    const Case cases[] = {
+        {"textures/Title/TitleSample.png",
+         "cannot load texture ./Resources/textures/Title/TitleSample.png: no such file"},
+        {"textures/HUD/UITexture.png", "cannot load texture ./Resources/textures/HUD/UITexture.png: no such file"},
+        // Named by the terrain's material.
+        {"textures/TerrainSample/grass.png",
+         "cannot load texture Resources/textures/TerrainSample/grass.png: no such file"},
+        {"fbx/lark.fbx", "cannot load model ./Resources/fbx/lark.fbx: no such file"},
+        {"fbx/LarkAnime/lark_WAIT00.fbx", "cannot load clip ./Resources/fbx/LarkAnime/lark_WAIT00.fbx: no such file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        GameDirectory directory({c.file});
+        std::vector<int32_t> screens;
+        const int result = Play([&](int frame) {
+            if (screens.empty() || screens.back() != game->state) screens.push_back(game->state);
+            // Play, a lost run, the title and play again.
+            if (frame == 2 || frame == 14 || frame == 20) Key(WM_KEYDOWN, VK_SPACE);
+            if (frame == 3 || frame == 15 || frame == 21) Key(WM_KEYUP, VK_SPACE);
+            if (frame == 8) {
+                g_gameManager->countdown = -1.0f;
+                g_gameManager->time = -0.001f;
+            }
+            if (frame == 26) Close();
+        });
+        EXPECT_EQ(result, 0);
+        EXPECT_EQ((std::vector<int32_t>{2, 3, 4, 2, 3}), screens);
+        EXPECT_EQ(seams::DebuggerOutput(), std::string(c.said) + "\n");
+        ForgetTheGame();
+        Stop();
+    }
 }
 
 }  // namespace

@@ -15,29 +15,14 @@
 # Exits 77 (skipped) when a tool it needs is missing, or, after the title and play checks and the
 # close, when this machine draws frames so slowly that the two runs could not end in time.
 set -euo pipefail
-
-if [ "${1:-}" != --inside ]; then
-  for tool in xvfb-run xdotool import convert compare python3; do
-    if ! command -v "$tool" >/dev/null; then
-      echo "SKIPPED: $tool is not installed"
-      exit 77
-    fi
-  done
-  exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" --inside "$@"
-fi
+. "$(dirname "$(realpath "$0")")/virtual_display.sh"
+in_virtual_display "xdotool import convert compare python3" "$@"
 shift
 game=$(realpath "$1")
 resources=$(realpath "$2")
 schedule=$(realpath "$3")
 player="$(dirname "$(realpath "$0")")/play_by_clock.py"
 
-work=$(mktemp -d)
-pid=
-finish() {
-  if [ -n "$pid" ] && kill -0 "$pid" 2>/dev/null; then kill "$pid"; fi
-  rm -rf "$work"
-}
-trap finish EXIT
 cd "$work"
 ln -s "$resources" Resources
 export SDL_AUDIODRIVER=dummy
@@ -58,10 +43,7 @@ fail() {
   exit 1
 }
 
-# The background of every menu screen: the title picture's first texel at half brightness.
-texel=$(convert Resources/textures/Title/TitleSample.png -format '%[fx:int(255*p{0,0}.r+0.5)] %[fx:int(255*p{0,0}.g+0.5)] %[fx:int(255*p{0,0}.b+0.5)]' info:)
-read -r r g b <<<"$texel"
-menu="srgb($((r / 2)),$((g / 2)),$((b / 2)))"
+menu=$(menu_background Resources/textures/Title/TitleSample.png)
 
 # The banner the menu screen shows centred: rows start..start+142 of the picture over the
 # background, 1:1, on screen rows 199-341. Sampling may land a row either way.
@@ -103,11 +85,8 @@ band_differences() {
 }
 # The share of the image, in per cent, in the menu background colour.
 menu_share() { convert screen.png -fuzz 2% -fill black +opaque "$menu" -fill white -opaque "$menu" -format '%[fx:int(100*mean+0.5)]' info:; }
-# The game's bottom-right pixel, straight from the screen: quick enough to time screen changes by.
-corner() {
-  import -window root -crop "1x1+$((left + 950))+$((top + 530))" -depth 8 txt:- |
-    sed -n 's/.*(\([0-9]*\),\([0-9]*\),\([0-9]*\)).*/srgb(\1,\2,\3)/p' | tail -n 1
-}
+# The game's bottom-right pixel, straight from the screen.
+corner() { screen_pixel $((left + 950)) $((top + 530)); }
 # Waits up to $1 seconds for the corner to show ($2 = is) or leave ($2 = not) the menu background.
 wait_corner() {
   local deadline=$((SECONDS + $1))

@@ -107,7 +107,8 @@ TEST_F(ApplicationRunTest, AMissingShaderAtStartUpEndsWithOneAndTheThreeDebugger
         return S_OK;
     };
     EXPECT_EQ(Run(), 1);
-    EXPECT_EQ(seams::DebuggerOutput(), "Application hit a problem: Unknown exception\nTerminating.\n");
+    EXPECT_EQ(seams::DebuggerOutput(), "Application hit a problem: Unknown exception: cannot open "
+                                       "Resources/shaders/NoSuchShader.cso (no such file)\nTerminating.\n");
     EXPECT_FALSE(WindowIsShown());
     EXPECT_TRUE(drawLog.empty());
 }

@@ -14,8 +14,9 @@ class ReadWholeFileTest : public Win32Test {
 protected:
     std::wstring PathOf(const std::string& relative) const { return (directory_.Path() / relative).wstring(); }
 
-    // Reads a file that must fail; checks that the caller's variables were not touched.
-    void ExpectFailure(const std::wstring& path)
+    // Reads a file that must fail, with the standard text followed by what failed and why;
+    // checks that the caller's variables were not touched.
+    void ExpectFailure(const std::wstring& path, const std::string& failure)
     {
         uint8_t* data = reinterpret_cast<uint8_t*>(this);
         UINT size = 77;
@@ -24,7 +25,7 @@ protected:
             ADD_FAILURE() << "the read succeeded";
         } catch (const std::exception& exception) {
             EXPECT_NE(dynamic_cast<const UnknownException*>(&exception), nullptr);
-            EXPECT_STREQ(exception.what(), "Unknown exception");
+            EXPECT_EQ(std::string(exception.what()), "Unknown exception: " + failure);
         }
         EXPECT_EQ(data, reinterpret_cast<uint8_t*>(this));
         EXPECT_EQ(size, 77u);
@@ -55,17 +56,20 @@ TEST_F(ReadWholeFileTest, EmptyFileGivesZeroBytes)
     std::free(data);
 }
 
-TEST_F(ReadWholeFileTest, MissingFileOrDirectoryThrows)
+TEST_F(ReadWholeFileTest, MissingFileOrDirectoryThrowsNamingIt)
 {
-    ExpectFailure(PathOf("missing.cso"));
-    ExpectFailure(directory_.Path().wstring());
+    const std::string folder = directory_.Path().string();
+    ExpectFailure(PathOf("missing.cso"), "cannot open " + folder + "/missing.cso (no such file)");
+    ExpectFailure(PathOf("Resources\\shaders\\missing.cso"),
+                  "cannot open " + folder + "/Resources\\shaders\\missing.cso (no such file)");
+    ExpectFailure(directory_.Path().wstring(), "cannot open " + folder + " (is a directory)");
 }
 
-TEST_F(ReadWholeFileTest, FileCutShortWhileReadThrows)
+TEST_F(ReadWholeFileTest, FileCutShortWhileReadThrowsNamingIt)
 {
     const std::filesystem::path file = directory_.Write("Sprite.cso", std::string(4096, 'x'));
     platform::testing::BeforeNextFileRead([file] { std::filesystem::resize_file(file, 100); });
-    ExpectFailure(file.wstring());
+    ExpectFailure(file.wstring(), "cannot read " + file.string() + " (cut short)");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "engine/SoundManager.h"
 
+#include "engine/FileProblemReport.h"
+#include "platform/testing/win32_seams.h"
 #include "support/case_name.h"
 #include "support/temporary_directory.h"
 #include "support/wav_builder.h"
@@ -8,7 +10,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -93,6 +97,35 @@ TEST_F(SoundManagerTest, IdsFollowLoadOrderEvenForFilesThatFail)
     }
     EXPECT_EQ(manager_.soundCount, 9);
     EXPECT_EQ(manager_.sounds.size(), 9u);
+}
+
+TEST_F(SoundManagerTest, AFileThatCannotBeLoadedIsNamedOnceWithWhy)
+{
+    struct Case {
+        const char* file;
+        std::optional<wav::Bytes> contents;  // none: no file
+        const char* reason;
+    };
+    wav::Bytes cutShort = wav::WaveFile(kPcm, 1, 22050, 16, 2205);
+    cutShort.resize(cutShort.size() / 2);
+    const Case cases[] = {
+        {"missing.wav", std::nullopt, "no such file"},
+        {"cut.wav", cutShort, "cut short"},
+        {"noise.wav", wav::Bytes(300, 0xA5), "damaged"},
+    };
+    ForgetReportedFileProblems();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        platform::testing::ClearDebuggerOutput();
+        if (c.contents) wav::WriteFile(directory_.Path() / c.file, *c.contents);
+        LoadPath(c.file);
+        LoadPath(c.file);  // a second load of the same file says nothing new
+        const std::string path = (directory_.Path() / c.file).string();
+        EXPECT_EQ(platform::testing::DebuggerOutput(), "cannot load sound " + path + ": " + c.reason + "\n");
+    }
+    platform::testing::ClearDebuggerOutput();
+    LoadOneShot("fine.wav", 20);
+    EXPECT_EQ(platform::testing::DebuggerOutput(), "") << "a sound that loads is not mentioned";
 }
 
 TEST_F(SoundManagerTest, PlayOfAnUnknownIdReturnsMinusOneAndChangesNothing)

@@ -2,6 +2,8 @@
 // back byte for byte; failed loads that leave nothing behind; the render texture's own view.
 #include "engine/TextureManager.h"
 
+#include "engine/FileProblemReport.h"
+
 #include "support/case_name.h"
 #include "support/d3d12_test.h"
 #include "support/image_fixtures.h"
@@ -210,6 +212,7 @@ struct FailureCase {
     const char* name;
     const char* fileName;
     std::optional<Bytes> contents;  // none: no file at all
+    const char* reason;             // what the debugger output says of it
 };
 
 std::ostream& operator<<(std::ostream& out, const FailureCase& c) { return out << c.name; }
@@ -229,23 +232,24 @@ Bytes TgaOfZeroHeight()
 }
 
 const FailureCase kFailureCases[] = {
-    {"TruncatedPng", "truncated.png", Truncated(PngCase("", kPngRgba, 8, 8).file)},
-    {"EmptyPng", "empty.png", Bytes{}},
-    {"MissingPng", "missing.png", std::nullopt},
-    {"TruncatedTga", "truncated.tga", Truncated(TgaCase("", 24, false, kTgaTopDown, 8, 8).file)},
-    {"EmptyTga", "empty.tga", Bytes{}},
-    {"MissingTga", "missing.tga", std::nullopt},
-    {"TgaOfZeroHeight", "flat.tga", TgaOfZeroHeight()},
-    {"TgaNamedPng", "disguised.png", TgaCase("", 24, false, kTgaTopDown, 2, 2).file},
-    {"CapitalExtension", "shouting.PNG", PngCase("", kPngRgb, 2, 2).file},
-    {"UnknownExtension", "image.bmp", PngCase("", kPngRgb, 2, 2).file},
+    {"TruncatedPng", "truncated.png", Truncated(PngCase("", kPngRgba, 8, 8).file), "cut short"},
+    {"EmptyPng", "empty.png", Bytes{}, "unknown image format"},
+    {"MissingPng", "missing.png", std::nullopt, "no such file"},
+    {"TruncatedTga", "truncated.tga", Truncated(TgaCase("", 24, false, kTgaTopDown, 8, 8).file), "cut short"},
+    {"EmptyTga", "empty.tga", Bytes{}, "cut short"},
+    {"MissingTga", "missing.tga", std::nullopt, "no such file"},
+    {"TgaOfZeroHeight", "flat.tga", TgaOfZeroHeight(), "damaged"},
+    {"TgaNamedPng", "disguised.png", TgaCase("", 24, false, kTgaTopDown, 2, 2).file, "unknown image format"},
+    {"CapitalExtension", "shouting.PNG", PngCase("", kPngRgb, 2, 2).file, "neither a .png nor a .tga file"},
+    {"UnknownExtension", "image.bmp", PngCase("", kPngRgb, 2, 2).file, "neither a .png nor a .tga file"},
 };
 
 class TextureFailureTest : public TextureManagerGpuTest, public testing::WithParamInterface<FailureCase> {};
 
-TEST_P(TextureFailureTest, FailsCleanlyStoresNothingAndLaterLoadsTryAgain)
+TEST_P(TextureFailureTest, FailsCleanlyStoresNothingSaysWhyOnceAndLaterLoadsTryAgain)
 {
     const FailureCase& c = GetParam();
+    ForgetReportedFileProblems();
     std::optional<ScratchFile> file;
     if (c.contents) file.emplace(c.fileName, *c.contents);
     const std::wstring path = file ? file->WidePath() : MissingFilePath(c.fileName);
@@ -254,6 +258,10 @@ TEST_P(TextureFailureTest, FailsCleanlyStoresNothingAndLaterLoadsTryAgain)
     EXPECT_EQ(textures.Get(L"Broken"), nullptr);
     EXPECT_EQ(textures.textures.count(L"Broken"), 0u);
     Upload();  // nothing pending: an empty list still closes and runs
+    // Said once, however often the same file fails.
+    EXPECT_TRUE(FAILED(textures.LoadTexture(device.Get(), L"Broken", path.c_str())));
+    EXPECT_EQ(platform::testing::DebuggerOutput(),
+              "cannot load texture " + PathText(path.c_str()) + ": " + c.reason + "\n");
 
     // The name is free, so a good file loads under it.
     const UploadCase& good = kUploadCases[0];

@@ -15,9 +15,11 @@
 
 #include "models/FBXModelManager.h"
 #include "models/LoadFbxFile.h"
+#include "platform/testing/win32_seams.h"
 #include "support/child_peak_memory.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
+#include "support/literal_pattern.h"
 #include "support/temporary_directory.h"
 
 using namespace testing_support;
@@ -105,23 +107,28 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
     const size_t vertexBuffers = app.Meshes().vertexBuffers.size();
 
     const std::string bytes = ReadText(goodPath);
+    enum class Kind { File, Missing, Directory };
     struct Case {
         const char* name;
         std::string contents;
-        bool missing;   // no file at all
+        Kind kind = Kind::File;
+        const char* reason = ".+";  // a pattern; the FBX reader's own words by default
     };
     const Case cases[] = {
-        {"missing", "", true},
-        {"empty", "", false},
-        {"truncated", bytes.substr(0, bytes.size() / 3), false},
-        {"header only", bytes.substr(0, 27), false},
-        {"png renamed", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), false},
-        {"text", "solid nothing\nendsolid nothing\n", false},
+        {"missing", "", Kind::Missing, "no such file"},
+        {"directory", "", Kind::Directory, "is a directory"},
+        {"empty", "", Kind::File, "empty file"},
+        {"truncated", bytes.substr(0, bytes.size() / 3)},
+        {"header only", bytes.substr(0, 27)},
+        {"png renamed", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
+        {"text", "solid nothing\nendsolid nothing\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        platform::testing::ClearDebuggerOutput();
         const std::filesystem::path path = directory.Path() / (std::string(c.name) + ".fbx");
-        if (!c.missing) WriteText(path, c.contents);
+        if (c.kind == Kind::File) WriteText(path, c.contents);
+        if (c.kind == Kind::Directory) std::filesystem::create_directory(path);
         EXPECT_EQ(store->LoadModel(path.wstring(), L"Broken"), E_FAIL);
         EXPECT_EQ(store->LoadAnimation(path.wstring(), L"Broken"), E_FAIL);
         EXPECT_EQ(store->GetModel(L"Broken"), nullptr);
@@ -131,6 +138,12 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
         // The same name as a stored model is refused, and the stored record stays usable.
         EXPECT_EQ(store->LoadModel(path.wstring(), L"Kept"), E_FAIL);
         EXPECT_EQ(store->GetModel(L"Kept"), kept);
+        // Named once as a model and once as a clip, with why; a second try says nothing new.
+        EXPECT_EQ(store->LoadModel(path.wstring(), L"Broken"), E_FAIL);
+        const std::string file = Literally(path.string());
+        EXPECT_THAT(platform::testing::DebuggerOutput(),
+                    testing::MatchesRegex("cannot load model " + file + ": (" + c.reason + ")\ncannot load clip " +
+                                          file + ": (" + c.reason + ")\n"));
     }
     // The reader still works after all of that.
     EXPECT_EQ(store->LoadModel(goodPath, L"Again"), S_OK);

@@ -60,6 +60,59 @@ TEST_F(FilesTest, OpenResultsMapToTheHresultsOfWindows)
     EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), static_cast<HRESULT>(0x80070002));
 }
 
+TEST_F(FilesTest, AttributesTellDirectoriesFromFilesAndMissingPathsFail)
+{
+    struct Case {
+        const wchar_t* path;
+        DWORD attributes;
+        DWORD error;  // when the attributes are INVALID_FILE_ATTRIBUTES
+    };
+    const Case cases[] = {
+        {L"Data", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {L"DATA\\", FILE_ATTRIBUTE_DIRECTORY, 0},
+        {L"Data/Shader.cso", FILE_ATTRIBUTE_NORMAL, 0},
+        {L"data\\shader.CSO", FILE_ATTRIBUTE_NORMAL, 0},
+        {L"Data/Missing.cso", INVALID_FILE_ATTRIBUTES, ERROR_FILE_NOT_FOUND},
+        {L"Missing/Shader.cso", INVALID_FILE_ATTRIBUTES, ERROR_PATH_NOT_FOUND},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(testing::Message() << "path " << std::filesystem::path(test.path).string());
+        SetLastError(ERROR_SUCCESS);
+        EXPECT_EQ(GetFileAttributesW(PathOf(test.path).c_str()), test.attributes);
+        if (test.attributes == INVALID_FILE_ATTRIBUTES) {
+            EXPECT_EQ(GetLastError(), test.error);
+        }
+    }
+}
+
+TEST_F(FilesTest, TheWorkingDirectoryMovesOnlyToADirectoryThatExists)
+{
+    const std::filesystem::path before = std::filesystem::current_path();
+    EXPECT_FALSE(SetCurrentDirectoryW(PathOf(L"Missing").c_str()));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+    EXPECT_FALSE(SetCurrentDirectoryW(PathOf(L"Data/Shader.cso").c_str()));
+    EXPECT_EQ(std::filesystem::current_path(), before);
+
+    ASSERT_TRUE(SetCurrentDirectoryW(PathOf(L"DATA").c_str()));
+    EXPECT_EQ(std::filesystem::current_path(), std::filesystem::canonical(directory_.Path() / "Data"));
+    EXPECT_EQ(GetFileAttributesW(L"Shader.cso"), FILE_ATTRIBUTE_NORMAL) << "relative paths start there";
+    std::filesystem::current_path(before);
+}
+
+TEST_F(FilesTest, TheProgramsOwnPathIsKnownAndCutToASmallBuffer)
+{
+    wchar_t path[4096] = {};
+    const DWORD length = GetModuleFileNameW(nullptr, path, 4096);
+    ASSERT_GT(length, 0u);
+    EXPECT_EQ(std::filesystem::path(std::wstring(path, length)), std::filesystem::read_symlink("/proc/self/exe"));
+    EXPECT_EQ(path[length], L'\0');
+
+    wchar_t small[4] = {L'x', L'x', L'x', L'x'};
+    EXPECT_EQ(GetModuleFileNameW(nullptr, small, 4), 4u);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    EXPECT_EQ(std::wstring(small), std::wstring(path, 3));
+}
+
 TEST_F(FilesTest, SizeAndContentsAreReadSynchronously)
 {
     const HANDLE file = Open(PathOf(L"Data/Shader.cso"));

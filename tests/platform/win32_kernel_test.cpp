@@ -148,6 +148,23 @@ TEST_F(KernelTest, DebuggerOutputIsCapturedAsUtf8)
     EXPECT_EQ(platform::testing::DebuggerOutput(), "");
 }
 
+TEST_F(KernelTest, WideTextBecomesUtf8WithTheNeededSizeAskedFirst)
+{
+    const wchar_t* text = L"Gr\u00FC\u00DFe/\u2713";
+    const int needed = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    ASSERT_EQ(needed, 12) << "the terminator counts";
+    char buffer[16] = {'x'};
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, needed, nullptr, nullptr), needed);
+    EXPECT_STREQ(buffer, "Gr\xC3\xBC\xC3\x9F" "e/\xE2\x9C\x93");
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, 2, buffer, 16, nullptr, nullptr), 2) << "a counted part only";
+
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, needed - 1, nullptr, nullptr), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+    BOOL usedDefault = FALSE;
+    EXPECT_EQ(WideCharToMultiByte(CP_UTF8, 0, text, -1, buffer, 16, nullptr, &usedDefault), 0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER)) << "UTF-8 has no default character";
+}
+
 TEST_F(KernelTest, BoundedFormattingRefusesTextThatDoesNotFit)
 {
     char text[16];

@@ -323,19 +323,44 @@ TEST_F(XAudio2Test, ReleasingTheEngineTakesItsVoicesAlong)
     EXPECT_EQ(engine_.Reset(), 0u);  // the sanitizer build reports anything left behind
 }
 
-// Run in a child process, so that the driver is chosen afresh there.
-TEST(XAudio2DeathTest, PlaysThroughTheDummyDriverWhenNoOutputDeviceOpens)
+// Each case runs in a child process, so that the driver is chosen afresh there. Standard error
+// holds the one line that says so and nothing else: no sound library's own messages.
+TEST(XAudio2DeathTest, PlaysThroughTheDummyDriverWhenNoOutputDeviceOpensAndSaysOnlyThat)
 {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> environment;  // a null value unsets
+    };
+    const Case cases[] = {
+        {"a driver that does not exist", {{"SDL_AUDIODRIVER", "no-such-driver"}}},
+        // SDL's own choice on a machine with no sound card and no sound server: ALSA finds no
+        // card whatever this machine has, and PulseAudio no server.
+        {"no sound card",
+         {{"SDL_AUDIODRIVER", nullptr},
+          {"ALSA_CARD", "larkdash-no-such-card"},
+          {"PULSE_SERVER", "unix:/nonexistent/larkdash-no-such-server"}}},
+    };
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-            IXAudio2* engine = nullptr;
-            IXAudio2MasteringVoice* master = nullptr;
-            const bool started = SUCCEEDED(XAudio2Create(&engine)) && SUCCEEDED(engine->CreateMasteringVoice(&master));
-            std::exit(started ? 0 : 1);
-        },
-        testing::ExitedWithCode(0), "no output device .* dummy driver");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                for (const auto& [name, value] : c.environment) {
+                    if (value != nullptr) {
+                        setenv(name, value, 1);
+                    } else {
+                        unsetenv(name);
+                    }
+                }
+                IXAudio2* engine = nullptr;
+                IXAudio2MasteringVoice* master = nullptr;
+                const bool started =
+                    SUCCEEDED(XAudio2Create(&engine)) && SUCCEEDED(engine->CreateMasteringVoice(&master));
+                // Straight out: what the libraries keep until the process ends is no concern here.
+                std::_Exit(started ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "^audio: no output device [(][^\n]*[)]; playing through SDL's dummy driver\n$");
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/FileProblemReport.h"
 #include "engine/PipelineGroup.h"
 #include "game/GameGlobals.h"
 #include "game/GameManager.h"
@@ -71,6 +72,7 @@ void ForgetProcessWideState(Application* app)
     LightManager::GetInstance()->directionalLights.clear();
     g_gameManager = nullptr;
     g_player = nullptr;
+    ForgetReportedFileProblems();
 }
 
 void GameHarness::TearDown()

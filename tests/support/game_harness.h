@@ -20,8 +20,8 @@ class PipelineGroup;
 namespace testing_support {
 
 // The process-wide stores outlive the application: what a game put there goes before it, so that
-// the next game starts as in a new process. With an application that still has its queue, its GPU
-// work finishes first.
+// the next game starts as in a new process (the files already named as unusable are forgotten
+// too). With an application that still has its queue, its GPU work finishes first.
 void ForgetProcessWideState(Application* app);
 
 // A working directory of its own for one game run: Resources/ links to the build's data files,
