@@ -3,8 +3,10 @@
 #include <zlib.h>
 
 #include <cstring>
+#include <string_view>
 #include <vector>
 
+#include "fbx/FbxNodeTreeCheck.h"
 #include "fbx/FbxSizeCheck.h"
 #include "fbx/FbxSizeCheckReason.h"
 
@@ -46,11 +48,15 @@ public:
     {
     }
 
+    bool Run() { return WalkRecords() && CheckFbxNodeTree(m_connections, m_reason); }
+
+private:
     // Every record from the first, depth first, without recursion: the ends of the records whose
-    // nested lists are being walked are kept on a stack.
-    bool Run()
+    // nested lists are being walked are kept on a stack. The connections are collected on the way.
+    bool WalkRecords()
     {
         std::vector<uint64_t> openRecordEnds;
+        uint64_t connectionsEnd = 0;   // the end of the top-level Connections record, once inside it
         uint64_t at = kFileHeaderSize;
         while (true) {
             const uint64_t listEnd = openRecordEnds.empty() ? m_size : openRecordEnds.back();
@@ -79,18 +85,32 @@ public:
                 return Refuse(m_reason, "record at byte %llu ends inside its own name and properties", Ull(at));
             const uint64_t nested = properties + propertyBytes;
             if (!CheckProperties(properties, propertyCount, nested)) return false;
+            const std::string_view name(reinterpret_cast<const char*>(m_data) + at + m_recordHeaderSize,
+                                        properties - at - m_recordHeaderSize);
+            if (openRecordEnds.size() == 1 && openRecordEnds.back() == connectionsEnd && name == "C")
+                ReadConnection(properties, propertyCount);
             if (nested == end) {
                 at = end;
                 continue;
             }
             if (openRecordEnds.size() == kMaxFbxNesting)
                 return Refuse(m_reason, "records nested more than %zu deep at byte %llu", kMaxFbxNesting, Ull(at));
+            if (openRecordEnds.empty() && name == "Connections") connectionsEnd = end;
             openRecordEnds.push_back(end);
             at = nested;
         }
     }
 
-private:
+    // A connection record's properties, already checked: its kind ("OO", "OP", ...), then the
+    // child's and the parent's ids. Other forms are not connections to the reader.
+    void ReadConnection(uint64_t at, uint64_t count)
+    {
+        if (count < 3 || m_data[at] != 'S') return;
+        at += 1 + 4 + Read(at + 1, 4);
+        if (m_data[at] != 'L' || m_data[at + 9] != 'L') return;
+        m_connections.emplace_back(Read(at + 1, 8), Read(at + 10, 8));
+    }
+
     uint64_t Read(uint64_t at, uint64_t width) const
     {
         uint64_t value = 0;
@@ -122,7 +142,8 @@ private:
                 break;
             default: {
                 const uint64_t elementSize = ArrayElementSize(type);
-                if (elementSize == 0) return Refuse(m_reason, "property of unknown type 0x%02x at byte %llu", type, Ull(start));
+                if (elementSize == 0)
+                    return Refuse(m_reason, "property of unknown type 0x%02x at byte %llu", type, Ull(start));
                 if (!CheckArray(start, elementSize, end)) return false;
                 length = kArrayHeaderSize + Read(at + 8, 4);
             }
@@ -139,14 +160,16 @@ private:
     bool CheckArray(uint64_t start, uint64_t elementSize, uint64_t end)
     {
         const uint64_t header = start + 1;
-        if (end - header < kArrayHeaderSize) return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
+        if (end - header < kArrayHeaderSize)
+            return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
         const uint64_t count = Read(header, 4);
         const uint64_t encoding = Read(header + 4, 4);
         const uint64_t stored = Read(header + 8, 4);
         const uint64_t declared = count * elementSize;
         if (stored > end - header - kArrayHeaderSize)
             return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
-        if (encoding > 1) return Refuse(m_reason, "array of unknown encoding %llu at byte %llu", Ull(encoding), Ull(start));
+        if (encoding > 1)
+            return Refuse(m_reason, "array of unknown encoding %llu at byte %llu", Ull(encoding), Ull(start));
         if (encoding == 0 && declared != stored)
             return Refuse(m_reason, "array of %llu elements declared in %llu stored bytes at byte %llu", Ull(count),
                           Ull(stored), Ull(start));
@@ -154,7 +177,8 @@ private:
             return Refuse(m_reason, "compressed array of %llu elements declared in %llu stored bytes at byte %llu",
                           Ull(count), Ull(stored), Ull(start));
         if (declared > kMaxFbxArrayBytes - m_arrayBytes)
-            return Refuse(m_reason, "arrays hold more than %llu MiB in all, with the array of %llu elements at byte %llu",
+            return Refuse(m_reason,
+                          "arrays hold more than %llu MiB in all, with the array of %llu elements at byte %llu",
                           Ull(kMaxFbxArrayBytes >> 20), Ull(count), Ull(start));
         m_arrayBytes += declared;
         if (encoding == 0) return true;
@@ -168,7 +192,7 @@ private:
     bool CheckInflatedSize(const uint8_t* bytes, uint64_t stored, uint64_t declared, uint64_t count, uint64_t start)
     {
         z_stream stream{};
-        if (inflateInit(&stream) != Z_OK) return Refuse(m_reason, "no memory to check the compressed array at byte %llu", Ull(start));
+        if (inflateInit(&stream) != Z_OK) return OutOfMemory(start);
         stream.next_in = const_cast<Bytef*>(bytes);
         stream.avail_in = static_cast<uInt>(stored);
         Bytef scratch[16384];
@@ -183,7 +207,7 @@ private:
         const uint64_t inflated = stream.total_out;
         const char* message = stream.msg;
         inflateEnd(&stream);
-        if (result == Z_MEM_ERROR) return Refuse(m_reason, "no memory to check the compressed array at byte %llu", Ull(start));
+        if (result == Z_MEM_ERROR) return OutOfMemory(start);
         if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
             return Refuse(m_reason, "compressed array at byte %llu is damaged (%s)", Ull(start),
                           message != nullptr ? message : "not a zlib stream");
@@ -196,12 +220,18 @@ private:
         return true;
     }
 
+    bool OutOfMemory(uint64_t start)
+    {
+        return Refuse(m_reason, "no memory to check the compressed array at byte %llu", Ull(start));
+    }
+
     const uint8_t* m_data;
     uint64_t m_size;
     uint64_t m_wordSize;
     uint64_t m_recordHeaderSize;
     std::string& m_reason;
     uint64_t m_arrayBytes = 0;   // what the arrays checked so far hold
+    std::vector<FbxConnection> m_connections;
 };
 
 }  // namespace

@@ -18,6 +18,13 @@ constexpr size_t kMaxFbxNesting = 64;
 // file at the limit is about 400 MB, where an unchecked file could cost many gigabytes.
 constexpr uint64_t kMaxFbxArrayBytes = 256ull << 20;
 
+// Real node trees are a few dozen levels deep: a rig from the hips to the tip of a finger.
+constexpr uint64_t kMaxFbxNodeDepth = 256;
+
+// The nodes (and the objects under them) the reader may build for one file. The game's models have
+// a few hundred; a node costs the reader over a kilobyte, so this keeps them near 100 MB.
+constexpr uint64_t kMaxFbxNodes = 100000;
+
 // False, with the reason, when the file (binary or text FBX) declares more than it holds or more
 // than the reader should be asked to build. Files of other kinds pass unchecked.
 bool CheckFbxSizes(const uint8_t* data, size_t size, std::string& reason);

@@ -1,9 +1,13 @@
 #include "fbx/FbxTextSizeCheck.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
+#include <string_view>
+#include <vector>
 
 #include "fbx/FbxBinarySizeCheck.h"
+#include "fbx/FbxNodeTreeCheck.h"
 #include "fbx/FbxSizeCheck.h"
 #include "fbx/FbxSizeCheckReason.h"
 
@@ -13,93 +17,150 @@ namespace {
 constexpr uint64_t kElementBytes = 8;
 
 bool IsLineEnd(uint8_t c) { return c == '\n' || c == '\r' || c == '\f'; }
+bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\v' || IsLineEnd(c); }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
+bool EndsWord(uint8_t c) { return IsSpace(c) || c == ';' || c == '"' || c == '{' || c == '}' || c == ',' || c == ':'; }
 
-// One pass over the text as the reader splits it: a ';' starts a comment that runs to the end of
-// its line, a '"' starts a string that runs to the next '"', and everything else is structure.
+// The digits at the start of the text as a number; false when there are none or they pass 64 bits.
+bool ReadNumber(std::string_view text, uint64_t& number)
+{
+    number = 0;
+    size_t i = 0;
+    for (; i < text.size() && IsDigit(text[i]); ++i) {
+        const uint64_t digit = text[i] - '0';
+        if (number > (UINT64_MAX - digit) / 10) return false;
+        number = number * 10 + digit;
+    }
+    return i > 0;
+}
+
+// One pass over the text as the reader splits it into words: a ';' starts a comment that runs to
+// the end of its line, a '"' starts a string that runs to the next '"', braces open and close
+// blocks, and a word followed by ':' names an element, whose values are the words up to the next
+// name or brace.
 class TextScan {
 public:
-    TextScan(const uint8_t* text, uint64_t length, std::string& reason) : m_text(text), m_length(length), m_reason(reason)
+    TextScan(const uint8_t* text, uint64_t length, std::string& reason)
+        : m_text(reinterpret_cast<const char*>(text), length), m_reason(reason)
     {
     }
 
     bool Run()
     {
-        uint64_t depth = 0;
-        for (m_at = 0; m_at < m_length; ++m_at) {
-            switch (m_text[m_at]) {
-            case '\n': ++m_line; break;
-            case ';': SkipPast([](uint8_t c) { return IsLineEnd(c); }, false); break;
-            case '"': SkipPast([](uint8_t c) { return c == '"'; }, true); break;
-            case '{':
-                // The reader parses each brace's contents in a call of its own.
-                if (++depth > kMaxFbxNesting)
-                    return Refuse(m_reason, "records nested more than %zu deep at line %llu", kMaxFbxNesting, Ull(m_line));
-                break;
-            case '}':
-                if (depth > 0) --depth;
-                break;
-            case '*':
-                if (!CheckArrayCount()) return false;
-                break;
-            default: break;
+        while (m_at < m_text.size()) {
+            const char c = m_text[m_at];
+            if (c == '\n') ++m_line;
+            if (IsSpace(c) || c == ',') {
+                ++m_at;
+            } else if (c == ';') {
+                while (m_at < m_text.size() && !IsLineEnd(m_text[m_at])) ++m_at;
+            } else if (c == '{' || c == '}') {
+                if (!Brace(c == '{')) return false;
+                ++m_at;
+            } else if (c == '"') {
+                const size_t close = m_text.find('"', m_at + 1);
+                const size_t end = close == std::string_view::npos ? m_text.size() : close + 1;
+                m_line += std::count(m_text.begin() + m_at, m_text.begin() + end, '\n');
+                Value(m_text.substr(m_at, end - m_at));
+                m_at = end;
+            } else if (!Word()) {
+                return false;
             }
         }
-        return true;
+        return CheckFbxNodeTree(m_connections, m_reason);
     }
 
 private:
-    // Moves to the first character for which `ends` holds (past it when `consume`), counting lines.
-    template <typename Ends>
-    void SkipPast(Ends ends, bool consume)
+    // A word: an element's name when ':' follows it, else one of its values.
+    bool Word()
     {
-        ++m_at;
-        while (m_at < m_length && !ends(m_text[m_at])) {
-            if (m_text[m_at] == '\n') ++m_line;
-            ++m_at;
+        const size_t start = m_at;
+        while (m_at < m_text.size() && !EndsWord(m_text[m_at])) ++m_at;
+        const std::string_view word = m_text.substr(start, m_at - start);
+        size_t next = m_at;
+        while (next < m_text.size() && IsSpace(m_text[next])) ++next;
+        if (next < m_text.size() && m_text[next] == ':') {
+            m_line += std::count(m_text.begin() + m_at, m_text.begin() + next, '\n');
+            m_at = next + 1;
+            m_element = word;
+            m_valueCount = 0;
+            return true;
         }
-        if (!consume) --m_at;   // the line end is counted by the main loop
+        if (word[0] == '*' && m_valueCount == 0 && !CheckArrayCount(word.substr(1))) return false;
+        Value(word);
+        return true;
     }
 
-    // An array's element count: "*" then digits. The reader reserves room for that many elements
-    // before it reads them; written out, n elements take at least n digits and n - 1 separators.
-    bool CheckArrayCount()
+    void Value(std::string_view value)
     {
-        const uint64_t countAt = m_at;
-        uint64_t count = 0;
-        bool beyond64Bits = false;
-        while (m_at + 1 < m_length && IsDigit(m_text[m_at + 1])) {
-            ++m_at;
-            if (count > (UINT64_MAX - 9) / 10)
-                beyond64Bits = true;
-            else
-                count = count * 10 + (m_text[m_at] - '0');
+        if (m_valueCount < m_firstValues.size()) m_firstValues[m_valueCount] = value;
+        ++m_valueCount;
+        // A connection: its kind ("OO", "OP", ...), then the child's and the parent's ids.
+        uint64_t child = 0;
+        uint64_t parent = 0;
+        if (m_valueCount == 3 && m_element == "C" && InConnections() && ReadNumber(m_firstValues[1], child) &&
+            ReadNumber(m_firstValues[2], parent)) {
+            m_connections.emplace_back(child, parent);
         }
-        if (m_at == countAt || count == 0) return true;
-        const uint64_t following = m_length - m_at - 1;
-        if (beyond64Bits || count > (following + 1) / 2)
+    }
+
+    bool InConnections() const { return m_blocks.size() == 1 && m_blocks[0] == "Connections"; }
+
+    // The reader parses each block in a call of its own.
+    bool Brace(bool opens)
+    {
+        if (opens) {
+            if (m_blocks.size() == kMaxFbxNesting)
+                return Refuse(m_reason, "records nested more than %zu deep at line %llu", kMaxFbxNesting, Ull(m_line));
+            m_blocks.push_back(m_element);
+        } else if (!m_blocks.empty()) {
+            m_blocks.pop_back();
+        }
+        m_element = {};
+        m_valueCount = 0;
+        return true;
+    }
+
+    // An array's element count, the digits after an element's leading '*'. The reader reserves room
+    // for that many elements before it reads them; written out, n elements take at least n digits
+    // and n - 1 separators.
+    bool CheckArrayCount(std::string_view digits)
+    {
+        uint64_t count = 0;
+        const bool fits64Bits = ReadNumber(digits, count);
+        if (fits64Bits && count == 0) return true;
+        if (!fits64Bits && (digits.empty() || !IsDigit(digits[0]))) return true;   // not a count
+        const uint64_t following = m_text.size() - m_at;
+        if (!fits64Bits || count > (following + 1) / 2)
             return Refuse(m_reason, "array of %s%llu elements declared in the %llu characters after it at line %llu",
-                          beyond64Bits ? "more than " : "", Ull(count), Ull(following), Ull(m_line));
-        const uint64_t written = 2 * count - 1;
+                          fits64Bits ? "" : "more than ", Ull(fits64Bits ? count : UINT64_MAX), Ull(following),
+                          Ull(m_line));
         // Arrays do not share characters, so together they are bound by the whole text too.
-        if (written > m_length - m_claimed)
-            return Refuse(m_reason, "arrays declare more elements than the file's %llu characters can hold, at line %llu",
-                          Ull(m_length), Ull(m_line));
+        const uint64_t written = 2 * count - 1;
+        if (written > m_text.size() - m_claimed)
+            return Refuse(m_reason,
+                          "arrays declare more elements than the file's %llu characters can hold, at line %llu",
+                          Ull(m_text.size()), Ull(m_line));
         m_claimed += written;
         if (count * kElementBytes > kMaxFbxArrayBytes - m_arrayBytes)
-            return Refuse(m_reason, "arrays hold more than %llu MiB in all, with the array of %llu elements at line %llu",
+            return Refuse(m_reason,
+                          "arrays hold more than %llu MiB in all, with the array of %llu elements at line %llu",
                           Ull(kMaxFbxArrayBytes >> 20), Ull(count), Ull(m_line));
         m_arrayBytes += count * kElementBytes;
         return true;
     }
 
-    const uint8_t* m_text;
-    uint64_t m_length;
+    std::string_view m_text;
     std::string& m_reason;
-    uint64_t m_at = 0;
+    size_t m_at = 0;
     uint64_t m_line = 1;
-    uint64_t m_claimed = 0;      // characters the arrays so far need at least
-    uint64_t m_arrayBytes = 0;   // what the arrays so far hold
+    std::vector<std::string_view> m_blocks;   // the names of the open blocks, outermost first
+    std::string_view m_element;               // the name of the element being read
+    std::array<std::string_view, 3> m_firstValues;   // its first values
+    uint64_t m_valueCount = 0;                        // and how many it has so far
+    uint64_t m_claimed = 0;                   // characters the arrays so far need at least
+    uint64_t m_arrayBytes = 0;                // what the arrays so far hold
+    std::vector<FbxConnection> m_connections;
 };
 
 }  // namespace

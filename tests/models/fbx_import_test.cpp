@@ -20,6 +20,7 @@
 #include "platform/testing/win32_seams.h"
 #include "support/binary_fbx.h"
 #include "support/child_peak_memory.h"
+#include "support/fbx_connections.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
 #include "support/literal_pattern.h"
@@ -322,8 +323,9 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
 
 // Files that declare far more than they hold, or than the reader should build: a few flipped bits
 // in a binary array's element count or a compressed array's count, a damaged file found by
-// fuzzing, text nested deep enough to exhaust the reader's stack, a text array count of two
-// billion, and a gigabyte of honest zeros compressed into a megabyte. Each is refused as a bad
+// fuzzing, text nested or nodes chained deep enough to exhaust the reader's stack, a text array
+// count of two billion, nodes whose paths from the root number in the tens of millions, and a
+// gigabyte of honest zeros compressed into a megabyte. Each is refused as a bad
 // file, with one line naming it, before the reader builds anything.
 TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
 {
@@ -350,9 +352,13 @@ TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
          "compressed array of 1801 elements at byte 16113 holds 14400 bytes, not their 14408"},
         {"text nested 50,000 deep", nested, "records nested more than 64 deep at line 2"},
         {"text count of two billion over the heart's 774 values",
-         textHeader + "Objects: {\nGeometry: 1, \"Geometry::\", \"Mesh\" {\nVertices: *2000000000 {\na: 0" + repeated(",0", 773) +
-             "\n}\n}\n}\n",
+         textHeader + "Objects: {\nGeometry: 1, \"Geometry::\", \"Mesh\" {\nVertices: *2000000000 {\na: 0" +
+             repeated(",0", 773) + "\n}\n}\n}\n",
          "array of 2000000000 elements declared in the"},
+        {"text of null models chained 20,000 deep", TextFbxOfNullModels(Chain(20000)),
+         "objects connected more than 256 deep"},
+        {"text of null models joining and parting 26 levels", TextFbxOfNullModels(Lattice(26)),
+         "objects connected into more than 100000 nodes"},
         {"honest gigabyte in a megabyte",
          BinaryFbx().Record("Vertices", {ArrayProperty('d', 1u << 27, 1, DeflatedZeros(1ull << 30))}).Bytes(),
          "arrays hold more than 256 MiB in all"},

@@ -14,6 +14,7 @@
 #include "platform/fbx/FbxSizeCheck.h"
 #include "support/binary_fbx.h"
 #include "support/case_name.h"
+#include "support/fbx_connections.h"
 
 using namespace testing_support;
 
@@ -141,6 +142,19 @@ std::string TextZeros(const std::string& name, size_t count)
     return text + "\n}\n";
 }
 
+std::string BinaryConnections(const FbxLinks& links)
+{
+    BinaryFbx file;
+    file.Open("Connections");
+    for (const auto& [child, parent] : links)
+        file.Record("C", {"S" + Little(2, 4) + "OO", "L" + Little(child, 8), "L" + Little(parent, 8)});
+    return file.Close().Bytes();
+}
+
+const FbxLinks kTree{{1, 0}, {2, 1}, {3, 1}, {4, 3}, {5, 0}, {4, 5}};
+const FbxLinks kLoop{{1, 0}, {2, 1}, {3, 2}, {1, 3}};
+const FbxLinks kLoopOffTheTree{{1, 0}, {2, 3}, {3, 2}};
+
 struct CheckCase {
     const char* name;
     std::string bytes;
@@ -159,7 +173,13 @@ const uint32_t kDoublesAtTheLimit = static_cast<uint32_t>(kMaxFbxArrayBytes / 8)
 const std::string kZerosAtTheLimit = ArrayProperty('d', kDoublesAtTheLimit, 1, DeflatedZeros(kMaxFbxArrayBytes));
 const std::string kTextZerosAtTheLimit = TextZeros("Vertices", kDoublesAtTheLimit);
 // Two billion vertices declared over the heart's 774 values.
-const std::string kTextTwoBillion = kTextHeader + ("Vertices: *2000000000 {\n\ta: " + std::string(774 * 2 - 1, '0')) + "\n}\n";
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+const std::string kTextTwoBillion = kTextHeader + ("Vertices: *2000000000 {\n\ta: 0" + Repeated(",0", 773)) + "\n}\n";
 // Arrays each of which fits the characters after it, that together need more than the text has.
 const std::string kTextArraysSharingCharacters =
     kTextHeader + std::string("A: *40 {a: 0}\nB: *40 {a: 0}\nC: *40 {a: 0}\n") + std::string(80, ' ');
@@ -220,7 +240,7 @@ const CheckCase kCases[] = {
     {"TextArrayCountOfTwoBillion", kTextTwoBillion,
      "array of 2000000000 elements declared in the 1557 characters after it at line 2"},
     {"TextArrayCountPast64Bits", kTextHeader + std::string("Vertices: *99999999999999999999999 {a: 0}"),
-     "array of more than 9999999999999999999 elements declared in the 7 characters after it at line 2"},
+     "array of more than 18446744073709551615 elements declared in the 7 characters after it at line 2"},
     {"TextArraysTogetherPastTheText", kTextArraysSharingCharacters,
      "arrays declare more elements than the file's 147 characters can hold, at line 3"},
     {"TextAsterisksInStringsAndComments",
@@ -231,6 +251,19 @@ const CheckCase kCases[] = {
     {"TextGridOfTwoHundredThousandVertices", TextGrid(kGrid), nullptr},
     {"TextEndsAtItsFirstNul", kTextHeader + std::string("a:{", 3) + '\0' + TextNested(65), nullptr},
     {"NotFbx", std::string("\x89PNG\r\n\x1a\n", 8), nullptr},
+
+    {"ConnectedTree", BinaryConnections(kTree), nullptr},
+    {"ConnectedAtTheDepthLimit", BinaryConnections(Chain(256)), nullptr},
+    {"ConnectedPastTheDepthLimit", BinaryConnections(Chain(257)), "objects connected more than 256 deep"},
+    {"ConnectedInALoop", BinaryConnections(kLoop), "objects connected in a loop"},
+    {"ConnectedInALoopOffTheTree", BinaryConnections(kLoopOffTheTree), nullptr},
+    {"ConnectedIntoALatticeOfMillions", BinaryConnections(Lattice(20)),
+     "objects connected into more than 100000 nodes"},
+    {"TextConnectedTree", TextFbxOfNullModels(kTree), nullptr},
+    {"TextConnectedPastTheDepthLimit", TextFbxOfNullModels(Chain(257)), "objects connected more than 256 deep"},
+    {"TextConnectedInALoop", TextFbxOfNullModels(kLoop), "objects connected in a loop"},
+    {"TextConnectedIntoALatticeOfMillions", TextFbxOfNullModels(Lattice(20)),
+     "objects connected into more than 100000 nodes"},
 };
 
 class FbxSizeCheck : public testing::TestWithParam<CheckCase> {};
