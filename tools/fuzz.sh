@@ -5,7 +5,8 @@
 #                             tries the same inputs, within a minute per target at most
 #   tools/fuzz.sh SECONDS     exploration: random seed, SECONDS per target, the corpus kept in
 #                             build-fuzz/corpus between runs
-# A crash leaves its input in build-fuzz/; once fixed, keep it in tests/fuzz/regressions/<kind>/.
+# A crash, a leak or undefined behaviour stops the run and leaves its input in build-fuzz/; once
+# fixed, keep it in tests/fuzz/regressions/<kind>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 explore=${1:-}
@@ -18,6 +19,10 @@ for check in "${checks[@]}"; do targets+=("fuzz_${check%%:*}"); done
 cmake --build build-fuzz --target "${targets[@]}"
 # Third-party leaks (Assimp giving up on a broken file) are not ours to fix; ours still fail.
 export LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp"
+# Scratch files of the targets stay in the fuzzing folder, and go when it is done.
+export TMPDIR=$PWD/build-fuzz/scratch
+mkdir -p "$TMPDIR"
+trap 'rm -rf "$TMPDIR"' EXIT
 for check in "${checks[@]}"; do
   target=${check%%:*}
   runs=${check##*:}
@@ -25,7 +30,8 @@ for check in "${checks[@]}"; do
   fuzzer=build-fuzz/tests/fuzz/fuzz_$target
   regressions=tests/fuzz/regressions/$kind
   if [ -d "$regressions" ] && [ -n "$(ls -A "$regressions")" ]; then
-    "$fuzzer" "$regressions"/*
+    # Each was refused cheaply once mended: a tight memory limit keeps it so.
+    "$fuzzer" -rss_limit_mb=400 "$regressions"/*
   fi
   corpus=build-fuzz/corpus/$kind
   if [ -n "$explore" ]; then
@@ -37,5 +43,5 @@ for check in "${checks[@]}"; do
   mkdir -p "$corpus"
   echo "Fuzzing $target"
   "$fuzzer" "${limits[@]}" -rss_limit_mb=2048 -timeout=10 -artifact_prefix=build-fuzz/ \
-    -print_final_stats=0 "$corpus" "tests/fuzz/corpus/$kind" 2>&1 | grep -E "^Done|ERROR|SUMMARY"
+    -print_final_stats=0 "$corpus" "tests/fuzz/corpus/$kind" 2>&1 | grep -E "^Done|ERROR|SUMMARY|Test unit written"
 done

@@ -5,10 +5,10 @@ set -euo pipefail
 
 packages=(build-essential cmake ninja-build pkg-config libsdl2-dev libvulkan-dev mesa-vulkan-drivers
           glslang-tools glslang-dev spirv-tools directx-headers-dev libimgui-dev libassimp-dev
-          libstb-dev libfaudio-dev xvfb xauth)
+          libstb-dev libfaudio-dev zlib1g-dev xvfb xauth)
 if [ "${1:-run}" = test ]; then
   packages+=(googletest libgtest-dev libgmock-dev libbenchmark-dev vulkan-validationlayers
-             xdotool imagemagick python3 zlib1g-dev)
+             xdotool imagemagick python3)
 fi
 
 missing=()

@@ -1,9 +1,14 @@
 #include "fbx/FbxBinarySizeCheck.h"
 
-#include <cstdarg>
-#include <cstdio>
+#include <zlib.h>
+
 #include <cstring>
+#include <string_view>
 #include <vector>
+
+#include "fbx/FbxNodeTreeCheck.h"
+#include "fbx/FbxSizeCheck.h"
+#include "fbx/FbxSizeCheckReason.h"
 
 namespace {
 
@@ -15,15 +20,10 @@ constexpr uint64_t kFileHeaderSize = 27;
 constexpr uint64_t kVersionAt = 23;
 // From this version on, a record's end, property count and property length are 64-bit.
 constexpr uint64_t kWideVersion = 7500;
-// Real files nest a handful of levels; the reader walks records recursively, so a file of deeply
-// nested records would exhaust its stack.
-constexpr size_t kMaxNesting = 64;
 // Deflate codes a 258-byte match in two bits at best (a one-bit length code and a one-bit distance
 // code), so no stored byte inflates to more than 4 x 258 = 1032 bytes; headers and block ends only
-// lower that.
+// lower that. A count beyond it is refused without inflating anything.
 constexpr uint64_t kMaxInflation = 1032;
-// The reader computes an array's size in 32 bits.
-constexpr uint64_t kMaxArrayBytes = UINT32_MAX;
 // Array header: element count, encoding, stored length.
 constexpr uint64_t kArrayHeaderSize = 12;
 
@@ -48,11 +48,15 @@ public:
     {
     }
 
+    bool Run() { return WalkRecords() && CheckFbxNodeTree(m_connections, m_reason); }
+
+private:
     // Every record from the first, depth first, without recursion: the ends of the records whose
-    // nested lists are being walked are kept on a stack.
-    bool Run()
+    // nested lists are being walked are kept on a stack. The connections are collected on the way.
+    bool WalkRecords()
     {
         std::vector<uint64_t> openRecordEnds;
+        uint64_t connectionsEnd = 0;   // the end of the top-level Connections record, once inside it
         uint64_t at = kFileHeaderSize;
         while (true) {
             const uint64_t listEnd = openRecordEnds.empty() ? m_size : openRecordEnds.back();
@@ -61,49 +65,50 @@ public:
                 openRecordEnds.pop_back();
                 continue;
             }
-            if (listEnd - at < m_wordSize) return Fail("record at byte %llu runs past its parent", Ull(at));
+            if (listEnd - at < m_wordSize) return Refuse(m_reason, "record at byte %llu runs past its parent", Ull(at));
             const uint64_t end = Word(at);
             if (end == 0) {
                 // An empty record closes a list: the top level's, after which only the footer
                 // follows, or a record's nested list, whose last bytes it must be.
                 if (openRecordEnds.empty()) return true;
                 if (listEnd - at != m_recordHeaderSize)
-                    return Fail("empty record at byte %llu inside a list of records", Ull(at));
+                    return Refuse(m_reason, "empty record at byte %llu inside a list of records", Ull(at));
                 at = listEnd;
                 continue;
             }
             if (listEnd - at < m_recordHeaderSize || end > listEnd)
-                return Fail("record at byte %llu runs past its parent", Ull(at));
+                return Refuse(m_reason, "record at byte %llu runs past its parent", Ull(at));
             const uint64_t propertyCount = Word(at + m_wordSize);
             const uint64_t propertyBytes = Word(at + 2 * m_wordSize);
             const uint64_t properties = at + m_recordHeaderSize + m_data[at + m_recordHeaderSize - 1];
             if (properties > end || propertyBytes > end - properties)
-                return Fail("record at byte %llu ends inside its own name and properties", Ull(at));
+                return Refuse(m_reason, "record at byte %llu ends inside its own name and properties", Ull(at));
             const uint64_t nested = properties + propertyBytes;
             if (!CheckProperties(properties, propertyCount, nested)) return false;
+            const std::string_view name(reinterpret_cast<const char*>(m_data) + at + m_recordHeaderSize,
+                                        properties - at - m_recordHeaderSize);
+            if (openRecordEnds.size() == 1 && openRecordEnds.back() == connectionsEnd && name == "C")
+                ReadConnection(properties, propertyCount);
             if (nested == end) {
                 at = end;
                 continue;
             }
-            if (openRecordEnds.size() == kMaxNesting)
-                return Fail("records nested more than %zu deep at byte %llu", kMaxNesting, Ull(at));
+            if (openRecordEnds.size() == kMaxFbxNesting)
+                return Refuse(m_reason, "records nested more than %zu deep at byte %llu", kMaxFbxNesting, Ull(at));
+            if (openRecordEnds.empty() && name == "Connections") connectionsEnd = end;
             openRecordEnds.push_back(end);
             at = nested;
         }
     }
 
-private:
-    static unsigned long long Ull(uint64_t value) { return value; }
-
-    __attribute__((format(printf, 2, 3))) bool Fail(const char* format, ...)
+    // A connection record's properties, already checked: its kind ("OO", "OP", ...), then the
+    // child's and the parent's ids. Other forms are not connections to the reader.
+    void ReadConnection(uint64_t at, uint64_t count)
     {
-        char text[160];
-        va_list arguments;
-        va_start(arguments, format);
-        std::vsnprintf(text, sizeof text, format, arguments);
-        va_end(arguments);
-        m_reason = text;
-        return false;
+        if (count < 3 || m_data[at] != 'S') return;
+        at += 1 + 4 + Read(at + 1, 4);
+        if (m_data[at] != 'L' || m_data[at + 9] != 'L') return;
+        m_connections.emplace_back(Read(at + 1, 8), Read(at + 10, 8));
     }
 
     uint64_t Read(uint64_t at, uint64_t width) const
@@ -119,7 +124,7 @@ private:
     {
         // Every property takes at least its type byte, so the count cannot run this loop past end.
         for (uint64_t i = 0; i < count; ++i) {
-            if (at == end) return Fail("property at byte %llu runs past its record", Ull(at));
+            if (at == end) return Refuse(m_reason, "property at byte %llu runs past its record", Ull(at));
             const uint64_t start = at;
             const uint8_t type = m_data[at++];
             uint64_t length = 0;
@@ -132,45 +137,92 @@ private:
             case 'L': length = 8; break;
             case 'S':
             case 'R':
-                if (end - at < 4) return Fail("property at byte %llu runs past its record", Ull(start));
+                if (end - at < 4) return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
                 length = 4 + Read(at, 4);
                 break;
             default: {
                 const uint64_t elementSize = ArrayElementSize(type);
-                if (elementSize == 0) return Fail("property of unknown type 0x%02x at byte %llu", type, Ull(start));
+                if (elementSize == 0)
+                    return Refuse(m_reason, "property of unknown type 0x%02x at byte %llu", type, Ull(start));
                 if (!CheckArray(start, elementSize, end)) return false;
                 length = kArrayHeaderSize + Read(at + 8, 4);
             }
             }
-            if (length > end - at) return Fail("property at byte %llu runs past its record", Ull(start));
+            if (length > end - at) return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
             at += length;
         }
         return true;
     }
 
     // The array property whose type byte is at start: its header and stored bytes lie before end,
-    // and the stored bytes can hold the declared elements.
+    // the stored bytes hold exactly the declared elements, and the file's arrays stay within the
+    // limit.
     bool CheckArray(uint64_t start, uint64_t elementSize, uint64_t end)
     {
         const uint64_t header = start + 1;
-        if (end - header < kArrayHeaderSize) return Fail("property at byte %llu runs past its record", Ull(start));
+        if (end - header < kArrayHeaderSize)
+            return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
         const uint64_t count = Read(header, 4);
         const uint64_t encoding = Read(header + 4, 4);
         const uint64_t stored = Read(header + 8, 4);
         const uint64_t declared = count * elementSize;
-        switch (encoding) {
-        case 0:   // the elements as they are
-            if (declared != stored)
-                return Fail("array of %llu elements declared in %llu stored bytes at byte %llu", Ull(count), Ull(stored),
-                            Ull(start));
-            return true;
-        case 1:   // zlib
-            if (declared > stored * kMaxInflation || declared > kMaxArrayBytes)
-                return Fail("compressed array of %llu elements declared in %llu stored bytes at byte %llu", Ull(count),
-                            Ull(stored), Ull(start));
-            return true;
-        default: return Fail("array of unknown encoding %llu at byte %llu", Ull(encoding), Ull(start));
+        if (stored > end - header - kArrayHeaderSize)
+            return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
+        if (encoding > 1)
+            return Refuse(m_reason, "array of unknown encoding %llu at byte %llu", Ull(encoding), Ull(start));
+        if (encoding == 0 && declared != stored)
+            return Refuse(m_reason, "array of %llu elements declared in %llu stored bytes at byte %llu", Ull(count),
+                          Ull(stored), Ull(start));
+        if (encoding == 1 && declared > stored * kMaxInflation)
+            return Refuse(m_reason, "compressed array of %llu elements declared in %llu stored bytes at byte %llu",
+                          Ull(count), Ull(stored), Ull(start));
+        if (declared > kMaxFbxArrayBytes - m_arrayBytes)
+            return Refuse(m_reason,
+                          "arrays hold more than %llu MiB in all, with the array of %llu elements at byte %llu",
+                          Ull(kMaxFbxArrayBytes >> 20), Ull(count), Ull(start));
+        m_arrayBytes += declared;
+        if (encoding == 0) return true;
+        const uint8_t* bytes = m_data + header + kArrayHeaderSize;
+        return CheckInflatedSize(bytes, stored, declared, count, start);
+    }
+
+    // A compressed array must inflate to exactly its declared bytes: the reader inflates all there
+    // is and then reads the declared count from it. Inflated into scratch space and counted; no
+    // more than one byte past the declared size is ever made.
+    bool CheckInflatedSize(const uint8_t* bytes, uint64_t stored, uint64_t declared, uint64_t count, uint64_t start)
+    {
+        z_stream stream{};
+        if (inflateInit(&stream) != Z_OK) return OutOfMemory(start);
+        stream.next_in = const_cast<Bytef*>(bytes);
+        stream.avail_in = static_cast<uInt>(stored);
+        Bytef scratch[16384];
+        int result = Z_OK;
+        while (result == Z_OK && stream.total_out <= declared) {
+            stream.next_out = scratch;
+            stream.avail_out = sizeof scratch;
+            result = inflate(&stream, Z_NO_FLUSH);
+            // Out of input before the end of the stream: the stream is cut short.
+            if (result == Z_BUF_ERROR || (result == Z_OK && stream.avail_in == 0 && stream.avail_out != 0)) break;
         }
+        const uint64_t inflated = stream.total_out;
+        const char* message = stream.msg;
+        inflateEnd(&stream);
+        if (result == Z_MEM_ERROR) return OutOfMemory(start);
+        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+            return Refuse(m_reason, "compressed array at byte %llu is damaged (%s)", Ull(start),
+                          message != nullptr ? message : "not a zlib stream");
+        if (inflated > declared)
+            return Refuse(m_reason, "compressed array of %llu elements at byte %llu holds more than their %llu bytes",
+                          Ull(count), Ull(start), Ull(declared));
+        if (result != Z_STREAM_END || inflated != declared)
+            return Refuse(m_reason, "compressed array of %llu elements at byte %llu holds %llu bytes, not their %llu",
+                          Ull(count), Ull(start), Ull(inflated), Ull(declared));
+        return true;
+    }
+
+    bool OutOfMemory(uint64_t start)
+    {
+        return Refuse(m_reason, "no memory to check the compressed array at byte %llu", Ull(start));
     }
 
     const uint8_t* m_data;
@@ -178,13 +230,20 @@ private:
     uint64_t m_wordSize;
     uint64_t m_recordHeaderSize;
     std::string& m_reason;
+    uint64_t m_arrayBytes = 0;   // what the arrays checked so far hold
+    std::vector<FbxConnection> m_connections;
 };
 
 }  // namespace
 
+bool IsBinaryFbx(const uint8_t* data, size_t size)
+{
+    return size >= kMagicSize && std::memcmp(data, kBinaryMagic, kMagicSize) == 0;
+}
+
 bool CheckFbxBinarySizes(const uint8_t* data, size_t size, std::string& reason)
 {
-    if (size < kMagicSize || std::memcmp(data, kBinaryMagic, kMagicSize) != 0) return true;
+    if (!IsBinaryFbx(data, size)) return true;
     if (size < kFileHeaderSize) {
         reason = "file ends inside its header";
         return false;

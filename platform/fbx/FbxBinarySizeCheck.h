@@ -1,13 +1,17 @@
-// Checks that every record and array of a binary FBX file fits the bytes that hold it, before the
-// reader is given the file: the reader reserves an array's declared size before it reads the
-// array, so a few flipped bits in an element count would cost gigabytes.
+// The size check of binary FBX: every record and property fits its parent, nesting stays shallow,
+// every array holds exactly what it declares (compressed ones are inflated to count, and nothing
+// is kept), and the file's arrays together stay within the limit.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+// True when the file begins as binary FBX does (the reader decides by the same bytes).
+bool IsBinaryFbx(const uint8_t* data, size_t size);
+
 // False, with the reason, when a record or property runs past its parent or the file, records nest
-// too deep, a property has an unknown type or encoding, or an array declares more elements than
-// its stored bytes can hold. Text FBX and other files are not binary FBX and pass unchecked.
+// too deep, a property has an unknown type or encoding, an array's bytes do not hold exactly its
+// declared elements, or the arrays together hold more than the limit. Files that are not binary
+// FBX pass.
 bool CheckFbxBinarySizes(const uint8_t* data, size_t size, std::string& reason);

@@ -13,7 +13,7 @@
 #include <memory>
 #include <string>
 
-#include "fbx/FbxBinarySizeCheck.h"
+#include "fbx/FbxSizeCheck.h"
 #include "fbx/FbxManager.h"
 #include "fbx/FbxScene.h"
 
@@ -147,10 +147,10 @@ bool FbxImporter::Import(FbxScene* scene, bool)
         m_status.SetCode(FbxStatus::eInvalidParameter, m_initialized ? "no scene to import into" : "not initialised");
         return false;
     }
-    // The reader reserves an array's declared size before it reads the array: a file whose
-    // records or arrays do not fit their bytes is refused before it gets there.
+    // The reader believes what a file declares: a file that declares more than it holds, or
+    // more than the reader should build, is refused before the reader sees it.
     std::string reason;
-    if (!CheckFbxBinarySizes(m_bytes.data(), m_bytes.size(), reason)) {
+    if (!CheckFbxSizes(m_bytes.data(), m_bytes.size(), reason)) {
         m_status.SetCode(FbxStatus::eInvalidFile, reason.c_str());
         return false;
     }

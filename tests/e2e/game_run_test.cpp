@@ -282,7 +282,7 @@ TEST_F(GameRunTest, AMissingOrDamagedShaderObjectEndsStartUpWithOneNamingTheFile
 // A model file missing or damaged when play is built: every frame tries again, keeping what
 // earlier attempts loaded and reading only the files the model store does not hold, until the file
 // is back. The file is named once, with why, however many attempts fail.
-enum class Fault { Missing, CutShort, RandomBytes };
+enum class Fault { Missing, CutShort, RandomBytes, DeeplyNestedText };
 
 struct MissingModelCase {
     const char* name;
@@ -319,6 +319,14 @@ std::string RandomBytes(size_t count)
     return bytes;
 }
 
+// A text model whose braces nest 50,000 deep: the reader would take one call per brace.
+std::string DeeplyNestedText()
+{
+    std::string text = "; FBX 7.4.0 project file\n";
+    for (int i = 0; i < 50000; ++i) text += "a:{";
+    return text + std::string(50000, '}');
+}
+
 class MissingModelTest : public GameRunTest, public testing::WithParamInterface<MissingModelCase> {};
 
 TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUntilTheFileIsBack)
@@ -327,6 +335,7 @@ TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUn
     GameDirectory directory({"fbx/" + c.file});
     if (c.fault == Fault::CutShort) directory.Damage("fbx/" + c.file, directory.FirstHalfOf("fbx/" + c.file));
     if (c.fault == Fault::RandomBytes) directory.Damage("fbx/" + c.file, RandomBytes(20000));
+    if (c.fault == Fault::DeeplyNestedText) directory.Damage("fbx/" + c.file, DeeplyNestedText());
     testing_support::FileReadWatch modelFiles(fs::current_path() / "Resources" / "fbx");
     std::map<int, std::set<std::string>> reads;  // by frame, the model files its screen change read
     int32_t stateWhileMissing = 0;
@@ -378,7 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
         MissingModelCase{"TerrainCutShort", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
                          Fault::CutShort, "[^\n]+"},
         MissingModelCase{"TerrainOfRandomBytes", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
-                         Fault::RandomBytes, "[^\n]+"}),
+                         Fault::RandomBytes, "[^\n]+"},
+        MissingModelCase{"HeartOfDeeplyNestedText", "Heart.fbx", kPlayModelFiles, {"Heart.fbx"},
+                         Fault::DeeplyNestedText, "records nested more than 64 deep at line 2"}),
     CaseName());
 
 TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOnNamingEachOnce)

@@ -63,3 +63,100 @@ write("tga", "rgba32_top_down.tga", tga(2, 2, 1, 32, bytes(range(8)), descriptor
 write("tga", "rle_rgb24.tga", tga(10, 4, 1, 24, b"\x83\x10\x20\x30"))
 write("tga", "grey_2x1.tga", tga(3, 2, 1, 8, b"\x00\xff"))
 write("tga", "mapped_2x1.tga", tga(1, 2, 1, 8, b"\x00\x01", colour_map=b"\0\0\xff\0\xff\0", map_entries=2))
+
+# A text FBX: one triangle with normals, UVs and a material on one node. The binary seeds are copies
+# of the game's own files.
+TRIANGLE_TEXT_FBX = """; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+\tFBXHeaderVersion: 1003
+\tFBXVersion: 7400
+}
+GlobalSettings:  {
+\tVersion: 1000
+\tProperties70:  {
+\t\tP: "UpAxis", "int", "Integer", "",1
+\t\tP: "UpAxisSign", "int", "Integer", "",1
+\t\tP: "FrontAxis", "int", "Integer", "",2
+\t\tP: "FrontAxisSign", "int", "Integer", "",1
+\t\tP: "CoordAxis", "int", "Integer", "",0
+\t\tP: "CoordAxisSign", "int", "Integer", "",1
+\t\tP: "UnitScaleFactor", "double", "Number", "",1
+\t}
+}
+Objects:  {
+\tGeometry: 1000, "Geometry::Triangle", "Mesh" {
+\t\tVertices: *9 {
+\t\t\ta: 0,0,0,1,0,0,0,1,0
+\t\t}
+\t\tPolygonVertexIndex: *3 {
+\t\t\ta: 0,1,-3
+\t\t}
+\t\tGeometryVersion: 124
+\t\tLayerElementNormal: 0 {
+\t\t\tVersion: 101
+\t\t\tName: ""
+\t\t\tMappingInformationType: "ByPolygonVertex"
+\t\t\tReferenceInformationType: "Direct"
+\t\t\tNormals: *9 {
+\t\t\t\ta: 0,0,1,0,0,1,0,0,1
+\t\t\t}
+\t\t}
+\t\tLayerElementUV: 0 {
+\t\t\tVersion: 101
+\t\t\tName: "UVMap"
+\t\t\tMappingInformationType: "ByPolygonVertex"
+\t\t\tReferenceInformationType: "IndexToDirect"
+\t\t\tUV: *6 {
+\t\t\t\ta: 0,0,1,0,0,1
+\t\t\t}
+\t\t\tUVIndex: *3 {
+\t\t\t\ta: 0,1,2
+\t\t\t}
+\t\t}
+\t\tLayerElementMaterial: 0 {
+\t\t\tVersion: 101
+\t\t\tName: ""
+\t\t\tMappingInformationType: "AllSame"
+\t\t\tReferenceInformationType: "IndexToDirect"
+\t\t\tMaterials: *1 {
+\t\t\t\ta: 0
+\t\t\t}
+\t\t}
+\t\tLayer: 0 {
+\t\t\tVersion: 100
+\t\t\tLayerElement:  {
+\t\t\t\tType: "LayerElementNormal"
+\t\t\t\tTypedIndex: 0
+\t\t\t}
+\t\t\tLayerElement:  {
+\t\t\t\tType: "LayerElementUV"
+\t\t\t\tTypedIndex: 0
+\t\t\t}
+\t\t\tLayerElement:  {
+\t\t\t\tType: "LayerElementMaterial"
+\t\t\t\tTypedIndex: 0
+\t\t\t}
+\t\t}
+\t}
+\tModel: 2000, "Model::Triangle", "Mesh" {
+\t\tVersion: 232
+\t\tProperties70:  {
+\t\t\tP: "Lcl Translation", "Lcl Translation", "", "A",0,0,0
+\t\t}
+\t}
+\tMaterial: 3000, "Material::Red", "" {
+\t\tVersion: 102
+\t\tShadingModel: "phong"
+\t\tProperties70:  {
+\t\t\tP: "DiffuseColor", "Color", "", "A",0.8,0.1,0.1
+\t\t}
+\t}
+}
+Connections:  {
+\tC: "OO",2000,0
+\tC: "OO",1000,2000
+\tC: "OO",3000,2000
+}
+"""
+
+write("fbx", "triangle_text.fbx", TRIANGLE_TEXT_FBX.encode())

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -13,10 +14,13 @@
 
 #include <fbxsdk.h>
 
+#include "engine/FileProblemReport.h"
 #include "models/FBXModelManager.h"
 #include "models/LoadFbxFile.h"
 #include "platform/testing/win32_seams.h"
+#include "support/binary_fbx.h"
 #include "support/child_peak_memory.h"
+#include "support/fbx_connections.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
 #include "support/literal_pattern.h"
@@ -317,13 +321,23 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
     EXPECT_EQ(app.Meshes().vertexBuffers.size(), 3u);
 }
 
-// A few flipped bits in an array's element count make it declare far more than its stored bytes
-// can hold: the shipped heart with its index count alone raised, and a damaged file found by
-// fuzzing. Each is refused as a bad file, before the reader reserves room for the declared data.
-TEST_F(FbxImport, ArraysDeclaringMoreThanTheirBytesHoldAreRefusedCheaply)
+// Files that declare far more than they hold, or than the reader should build: a few flipped bits
+// in a binary array's element count or a compressed array's count, a damaged file found by
+// fuzzing, text nested or nodes chained deep enough to exhaust the reader's stack, a text array
+// count of two billion, nodes whose paths from the root number in the tens of millions, and a
+// gigabyte of honest zeros compressed into a megabyte. Each is refused as a bad
+// file, with one line naming it, before the reader builds anything.
+TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
 {
     const std::string heart = ReadText("Resources/fbx/Heart.fbx");
     if (heart.empty()) GTEST_SKIP() << "the game's data is not in place";
+    const std::string textHeader = "; FBX 7.4.0 project file\n";
+    const auto repeated = [](const std::string& text, int times) {
+        std::string out;
+        for (int i = 0; i < times; ++i) out += text;
+        return out;
+    };
+    const std::string nested = textHeader + repeated("a:{", 50000) + std::string(50000, '}');
     struct Case {
         const char* name;
         std::string bytes;
@@ -334,17 +348,39 @@ TEST_F(FbxImport, ArraysDeclaringMoreThanTheirBytesHoldAreRefusedCheaply)
          "array of 268435456 elements declared in 857 stored bytes"},
         {"fuzzed key times", ReadText(SourceDir() / "tests/fuzz/regressions/fbx/huge-array-count.fbx"),
          "array of 150994985 elements declared in 253 stored bytes"},
+        {"heart whose compressed normals count one too many", WithArrayCount(heart, "Normals", 1801),
+         "compressed array of 1801 elements at byte 16113 holds 14400 bytes, not their 14408"},
+        {"text nested 50,000 deep", nested, "records nested more than 64 deep at line 2"},
+        {"text count of two billion over the heart's 774 values",
+         textHeader + "Objects: {\nGeometry: 1, \"Geometry::\", \"Mesh\" {\nVertices: *2000000000 {\na: 0" +
+             repeated(",0", 773) + "\n}\n}\n}\n",
+         "array of 2000000000 elements declared in the"},
+        {"text of null models chained 20,000 deep", TextFbxOfNullModels(Chain(20000)),
+         "objects connected more than 256 deep"},
+        {"text of null models joining and parting 26 levels", TextFbxOfNullModels(Lattice(26)),
+         "objects connected into more than 100000 nodes"},
+        {"honest gigabyte in a megabyte",
+         BinaryFbx().Record("Vertices", {ArrayProperty('d', 1u << 27, 1, DeflatedZeros(1ull << 30))}).Bytes(),
+         "arrays hold more than 256 MiB in all"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.bytes.empty());
         const std::filesystem::path path = directory.Write("damaged.fbx", c.bytes);
         const ChildPeak peak = MeasurePeakInChild([&] { return static_cast<int>(store->LoadModel(path.wstring(), L"Damaged")); });
-        EXPECT_TRUE(peak.finished);
+        ASSERT_TRUE(peak.finished) << "the import crashed";
         EXPECT_EQ(peak.result, E_FAIL);
         ASSERT_LT(peak.growthKb, 100 * 1024) << "kB above the size before the import";
 
-        // Cheap, so safe to repeat here: the store is left as it was, and the importer says why.
+        // Cheap, so safe to repeat here: the store is left as it was, one line says why, and so
+        // does the importer.
+        platform::testing::ClearDebuggerOutput();
+        ForgetReportedFileProblems();
+        EXPECT_EQ(store->LoadModel(path.wstring(), L"Damaged"), E_FAIL);
+        const std::string said = platform::testing::DebuggerOutput();
+        EXPECT_THAT(said, testing::StartsWith("cannot load model " + path.string() + ": "));
+        EXPECT_THAT(said, testing::HasSubstr(c.reason));
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(store->LoadAnimation(path.wstring(), L"Damaged"), E_FAIL);
         EXPECT_EQ(store->GetAnimation(L"Damaged"), nullptr);
         FbxImporter* importer = FbxImporter::Create(g_fbxManager, "damaged");

@@ -1,0 +1,300 @@
+// Binary and text FBX files made by hand against the check that runs before the reader: files
+// whose structure and arrays fit their bytes and the limits pass, everything else is refused with a
+// reason.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/fbx/FbxSizeCheck.h"
+#include "support/binary_fbx.h"
+#include "support/case_name.h"
+#include "support/fbx_connections.h"
+
+using namespace testing_support;
+
+namespace {
+
+std::string Zeros(size_t bytes) { return std::string(bytes, '\0'); }
+
+// Geometry holding one array property among ordinary ones.
+std::string GeometryWith(const std::string& array, uint32_t version = 7400)
+{
+    return BinaryFbx(version)
+        .Open("Objects")
+        .Open("Geometry", {"L" + Little(1001, 8), "S" + Little(8, 4) + "Geometry"})
+        .Record("PolygonVertexIndex", {array})
+        .Record("GeometryVersion", {"I" + Little(124, 4)})
+        .Close()
+        .Close()
+        .Bytes();
+}
+
+std::string Nested(int depth)
+{
+    BinaryFbx file;
+    for (int i = 0; i < depth; ++i) file.Open("Level");
+    file.Record("Leaf", {"C" + Zeros(1)});
+    for (int i = 0; i < depth; ++i) file.Close();
+    return file.Bytes();
+}
+
+// A square grid of side x side vertices as an exporter writes it: positions, quads, normals by
+// polygon vertex, and UVs by vertex with their index by polygon vertex.
+struct Grid {
+    std::vector<double> vertices, normals, uvs;
+    std::vector<int32_t> polygonVertexIndex, uvIndex;
+};
+
+Grid MakeGrid(int side)
+{
+    Grid grid;
+    for (int z = 0; z < side; ++z) {
+        for (int x = 0; x < side; ++x) {
+            grid.vertices.insert(grid.vertices.end(), {x * 0.5, 0.0, z * 0.5});
+            grid.uvs.insert(grid.uvs.end(), {double(x) / side, double(z) / side});
+        }
+    }
+    for (int z = 0; z + 1 < side; ++z) {
+        for (int x = 0; x + 1 < side; ++x) {
+            const int32_t corner = z * side + x;
+            const int32_t quad[] = {corner, corner + 1, corner + side + 1, corner + side};
+            for (int i = 0; i < 4; ++i) {
+                // The last corner of a polygon is stored as its bitwise complement.
+                grid.polygonVertexIndex.push_back(i == 3 ? ~quad[i] : quad[i]);
+                grid.uvIndex.push_back(quad[i]);
+                grid.normals.insert(grid.normals.end(), {0.0, 1.0, 0.0});
+            }
+        }
+    }
+    return grid;
+}
+
+template <typename T>
+std::string CompressedArray(char type, const std::vector<T>& values)
+{
+    const std::string bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    return ArrayProperty(type, static_cast<uint32_t>(values.size()), 1, Deflate(bytes, 1));
+}
+
+std::string BinaryGrid(const Grid& grid)
+{
+    return BinaryFbx()
+        .Open("Objects")
+        .Open("Geometry", {"L" + Little(1001, 8), "S" + Little(8, 4) + "Geometry"})
+        .Record("Vertices", {CompressedArray('d', grid.vertices)})
+        .Record("PolygonVertexIndex", {CompressedArray('i', grid.polygonVertexIndex)})
+        .Open("LayerElementNormal", {"I" + Little(0, 4)})
+        .Record("Normals", {CompressedArray('d', grid.normals)})
+        .Close()
+        .Open("LayerElementUV", {"I" + Little(0, 4)})
+        .Record("UV", {CompressedArray('d', grid.uvs)})
+        .Record("UVIndex", {CompressedArray('i', grid.uvIndex)})
+        .Close()
+        .Close()
+        .Close()
+        .Bytes();
+}
+
+const char kTextHeader[] = "; FBX 7.4.0 project file\n";
+
+template <typename T>
+std::string TextArray(const std::string& name, const std::vector<T>& values)
+{
+    std::string text = name + ": *" + std::to_string(values.size()) + " {\n\ta: ";
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0) text += ',';
+        char number[32];
+        std::snprintf(number, sizeof number, "%.6g", static_cast<double>(values[i]));
+        text += number;
+    }
+    return text + "\n}\n";
+}
+
+std::string TextGrid(const Grid& grid)
+{
+    return kTextHeader + std::string("Objects:  {\n Geometry: 1001, \"Geometry::\", \"Mesh\" {\n") +
+           TextArray("Vertices", grid.vertices) + TextArray("PolygonVertexIndex", grid.polygonVertexIndex) +
+           "LayerElementNormal: 0 {\n" + TextArray("Normals", grid.normals) + "}\nLayerElementUV: 0 {\n" +
+           TextArray("UV", grid.uvs) + TextArray("UVIndex", grid.uvIndex) + "}\n}\n}\n";
+}
+
+// Braces opened `depth` deep, each by a record of its own, as the damaged heart had them.
+std::string TextNested(int depth, const std::string& inside = "")
+{
+    std::string text = kTextHeader;
+    for (int i = 0; i < depth; ++i) text += "a:{";
+    text += inside;
+    return text + std::string(depth, '}');
+}
+
+// An array of `count` zeros written out in full.
+std::string TextZeros(const std::string& name, size_t count)
+{
+    std::string text = name + ": *" + std::to_string(count) + " {\n\ta: ";
+    text.reserve(text.size() + 2 * count + 4);
+    for (size_t i = 0; i < count; ++i) text += i > 0 ? ",0" : "0";
+    return text + "\n}\n";
+}
+
+std::string BinaryConnections(const FbxLinks& links)
+{
+    BinaryFbx file;
+    file.Open("Connections");
+    for (const auto& [child, parent] : links)
+        file.Record("C", {"S" + Little(2, 4) + "OO", "L" + Little(child, 8), "L" + Little(parent, 8)});
+    return file.Close().Bytes();
+}
+
+const FbxLinks kTree{{1, 0}, {2, 1}, {3, 1}, {4, 3}, {5, 0}, {4, 5}};
+const FbxLinks kLoop{{1, 0}, {2, 1}, {3, 2}, {1, 3}};
+const FbxLinks kLoopOffTheTree{{1, 0}, {2, 3}, {3, 2}};
+
+struct CheckCase {
+    const char* name;
+    std::string bytes;
+    const char* reason;   // null: the file passes
+};
+
+void PrintTo(const CheckCase& c, std::ostream* out) { *out << c.name; }
+
+const std::string kIndices = Zeros(4 * 600);
+const std::string kDeflated = Deflate(kIndices);
+const std::string kValid = GeometryWith(ArrayProperty('i', 3, 0, Zeros(12)));
+// An honest model of 200,000 vertices.
+const Grid kGrid = MakeGrid(448);
+// Zeros filling the limit on what one file's arrays may hold, in doubles.
+const uint32_t kDoublesAtTheLimit = static_cast<uint32_t>(kMaxFbxArrayBytes / 8);
+const std::string kZerosAtTheLimit = ArrayProperty('d', kDoublesAtTheLimit, 1, DeflatedZeros(kMaxFbxArrayBytes));
+const std::string kTextZerosAtTheLimit = TextZeros("Vertices", kDoublesAtTheLimit);
+// Two billion vertices declared over the heart's 774 values.
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+const std::string kTextTwoBillion = kTextHeader + ("Vertices: *2000000000 {\n\ta: 0" + Repeated(",0", 773)) + "\n}\n";
+// Arrays each of which fits the characters after it, that together need more than the text has.
+const std::string kTextArraysSharingCharacters =
+    kTextHeader + std::string("A: *40 {a: 0}\nB: *40 {a: 0}\nC: *40 {a: 0}\n") + std::string(80, ' ');
+
+const CheckCase kCases[] = {
+    {"RawArray", kValid, nullptr},
+    {"RawArrayOfEveryElementSize",
+     BinaryFbx()
+         .Record("Arrays", {ArrayProperty('d', 2, 0, Zeros(16)), ArrayProperty('l', 1, 0, Zeros(8)),
+                            ArrayProperty('f', 1, 0, Zeros(4)), ArrayProperty('b', 3, 0, Zeros(3))})
+         .Bytes(),
+     nullptr},
+    {"RawArrayCountTooLarge", GeometryWith(ArrayProperty('i', 4, 0, Zeros(12))),
+     "array of 4 elements declared in 12 stored bytes"},
+    {"RawArrayCountTooSmall", GeometryWith(ArrayProperty('d', 1, 0, Zeros(16))),
+     "array of 1 elements declared in 16 stored bytes"},
+    {"RawArrayCountWrappingIn32Bits", GeometryWith(ArrayProperty('i', 0x40000003u, 0, Zeros(12))),
+     "array of 1073741827 elements declared in 12 stored bytes"},
+    {"CompressedArray", GeometryWith(ArrayProperty('i', 600, 1, kDeflated)), nullptr},
+    {"CompressedArrayCountTooLarge", GeometryWith(ArrayProperty('i', 601, 1, kDeflated)),
+     "compressed array of 601 elements at byte 121 holds 2400 bytes, not their 2404"},
+    {"CompressedArrayCountTooSmall", GeometryWith(ArrayProperty('i', 599, 1, kDeflated)),
+     "compressed array of 599 elements at byte 121 holds more than their 2396 bytes"},
+    {"CompressedArrayCutShort", GeometryWith(ArrayProperty('i', 600, 1, kDeflated.substr(0, kDeflated.size() - 6))),
+     "compressed array of 600 elements at byte 121 holds"},
+    {"CompressedArrayNotZlib", GeometryWith(ArrayProperty('i', 600, 1, "\x01" + kDeflated.substr(1))),
+     "compressed array at byte 121 is damaged (incorrect header check)"},
+    {"CompressedArrayOfAQuarterBillion", GeometryWith(ArrayProperty('i', 268435456, 1, kDeflated)),
+     "compressed array of 268435456 elements declared in"},
+    {"HonestGigabyteArrayInAMegabyte",
+     BinaryFbx().Record("Vertices", {ArrayProperty('d', 1u << 27, 1, DeflatedZeros(1ull << 30))}).Bytes(),
+     "arrays hold more than 256 MiB in all, with the array of 134217728 elements"},
+    {"ArraysFillingTheFileLimit", BinaryFbx().Record("Vertices", {kZerosAtTheLimit}).Bytes(), nullptr},
+    {"ArraysJustOverTheFileLimit",
+     BinaryFbx().Record("Vertices", {kZerosAtTheLimit}).Record("Edges", {ArrayProperty('b', 1, 0, Zeros(1))}).Bytes(),
+     "arrays hold more than 256 MiB in all, with the array of 1 elements"},
+    {"GridOfTwoHundredThousandVertices", BinaryGrid(kGrid), nullptr},
+    {"UnknownEncoding", GeometryWith(ArrayProperty('i', 3, 2, Zeros(12))), "unknown encoding 2"},
+    {"WideRecordsWithARawArray", GeometryWith(ArrayProperty('i', 3, 0, Zeros(12)), 7500), nullptr},
+    {"WideRecordsWithACountTooLarge", GeometryWith(ArrayProperty('i', 9, 0, Zeros(12)), 7500),
+     "array of 9 elements declared in 12 stored bytes"},
+    {"TruncatedInARecord", kValid.substr(0, kValid.size() - 40), "runs past its parent"},
+    {"TruncatedInTheHeader", kValid.substr(0, 24), "header"},
+    {"ArrayHeaderRunningPastItsRecord", GeometryWith(ArrayProperty('i', 3, 0, Zeros(12)).substr(0, 10)),
+     "runs past its record"},
+    {"StoredBytesRunningPastTheirRecord", GeometryWith(ArrayProperty('i', 3, 0, Zeros(12)).substr(0, 1 + 12 + 8)),
+     "runs past its record"},
+    {"UnknownPropertyType", GeometryWith("Z" + Zeros(1)), "unknown type 0x5a"},
+    {"NestedSixtyFourDeep", Nested(64), nullptr},
+    {"NestedSixtyFiveDeep", Nested(65), "nested more than 64 deep"},
+
+    {"TextFbx", "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n}\n", nullptr},
+    {"TextNestedSixtyFourDeep", TextNested(64), nullptr},
+    {"TextNestedSixtyFiveDeep", TextNested(65), "records nested more than 64 deep at line 2"},
+    {"TextNestedFiftyThousandDeep", TextNested(50000), "records nested more than 64 deep at line 2"},
+    {"TextBracesInStringsAndComments", TextNested(64, "P: \"{{\", \"}{\"\n; {{{ \"\n"), nullptr},
+    {"TextArray", kTextHeader + std::string("Vertices: *3 {\n\ta: 0,1.5,-2\n}\n"), nullptr},
+    {"TextArrayCountOfTwoBillion", kTextTwoBillion,
+     "array of 2000000000 elements declared in the 1557 characters after it at line 2"},
+    {"TextArrayCountPast64Bits", kTextHeader + std::string("Vertices: *99999999999999999999999 {a: 0}"),
+     "array of more than 18446744073709551615 elements declared in the 7 characters after it at line 2"},
+    {"TextArraysTogetherPastTheText", kTextArraysSharingCharacters,
+     "arrays declare more elements than the file's 147 characters can hold, at line 3"},
+    {"TextAsterisksInStringsAndComments",
+     kTextHeader + std::string("P: \"*2000000000\"\n; *2000000000 {\nVertices: *1 {a: 0}\n"), nullptr},
+    {"TextArraysFillingTheFileLimit", kTextHeader + kTextZerosAtTheLimit, nullptr},
+    {"TextArraysJustOverTheFileLimit", kTextHeader + kTextZerosAtTheLimit + "Edges: *1 {a: 0}\n",
+     "arrays hold more than 256 MiB in all, with the array of 1 elements at line 5"},
+    {"TextGridOfTwoHundredThousandVertices", TextGrid(kGrid), nullptr},
+    {"TextEndsAtItsFirstNul", kTextHeader + std::string("a:{", 3) + '\0' + TextNested(65), nullptr},
+    {"NotFbx", std::string("\x89PNG\r\n\x1a\n", 8), nullptr},
+
+    {"ConnectedTree", BinaryConnections(kTree), nullptr},
+    {"ConnectedAtTheDepthLimit", BinaryConnections(Chain(256)), nullptr},
+    {"ConnectedPastTheDepthLimit", BinaryConnections(Chain(257)), "objects connected more than 256 deep"},
+    {"ConnectedInALoop", BinaryConnections(kLoop), "objects connected in a loop"},
+    {"ConnectedInALoopOffTheTree", BinaryConnections(kLoopOffTheTree), nullptr},
+    {"ConnectedIntoALatticeOfMillions", BinaryConnections(Lattice(20)),
+     "objects connected into more than 100000 nodes"},
+    {"TextConnectedTree", TextFbxOfNullModels(kTree), nullptr},
+    {"TextConnectedPastTheDepthLimit", TextFbxOfNullModels(Chain(257)), "objects connected more than 256 deep"},
+    {"TextConnectedInALoop", TextFbxOfNullModels(kLoop), "objects connected in a loop"},
+    {"TextConnectedIntoALatticeOfMillions", TextFbxOfNullModels(Lattice(20)),
+     "objects connected into more than 100000 nodes"},
+};
+
+class FbxSizeCheck : public testing::TestWithParam<CheckCase> {};
+
+TEST_P(FbxSizeCheck, PassesOnlyFilesThatFitTheirBytesAndTheLimits)
+{
+    const CheckCase& c = GetParam();
+    std::string reason;
+    const bool passed = CheckFbxSizes(reinterpret_cast<const uint8_t*>(c.bytes.data()), c.bytes.size(), reason);
+    EXPECT_EQ(passed, c.reason == nullptr) << reason;
+    if (c.reason != nullptr) {
+        EXPECT_THAT(reason, testing::HasSubstr(c.reason));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, FbxSizeCheck, testing::ValuesIn(kCases), CaseName());
+
+// Every model and clip the game ships passes.
+TEST(FbxSizeCheckOnGameData, PassesEveryShippedModelAndClip)
+{
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("Resources/fbx")) {
+        if (!entry.is_regular_file()) continue;
+        SCOPED_TRACE(entry.path().string());
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(in)), {});
+        std::string reason;
+        EXPECT_TRUE(CheckFbxSizes(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), reason)) << reason;
+        ++files;
+    }
+    EXPECT_GE(files, 6u) << "the game's models and clips are not in place";
+}
+
+}  // namespace
