@@ -11,8 +11,8 @@ struct FailureWords {
     const char* words;
 };
 
-// What the file readers fail with (Win32 errors, the image decoder's "no decoder knows it") and
-// what a user makes of each.
+// What the file readers fail with (Win32 errors, the image decoder's "no decoder knows it", the
+// shader compiler's D3DERR_INVALIDCALL for bytes that are no shader) and what a user makes of each.
 constexpr FailureWords kFailureWords[] = {
     {HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND), "no such file"},
     {HRESULT_FROM_WIN32(ERROR_PATH_NOT_FOUND), "no such file"},
@@ -22,6 +22,7 @@ constexpr FailureWords kFailureWords[] = {
     {HRESULT_FROM_WIN32(ERROR_TOO_MANY_OPEN_FILES), "too many open files"},
     {HRESULT_FROM_WIN32(ERROR_READ_FAULT), "read error"},
     {static_cast<HRESULT>(0x88982F50u), "unknown image format"},
+    {static_cast<HRESULT>(0x8876086Cu), "not a shader object"},
     {E_OUTOFMEMORY, "out of memory"},
     {E_FAIL, "damaged"},
 };

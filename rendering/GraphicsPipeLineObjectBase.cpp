@@ -1,5 +1,6 @@
 #include "rendering/GraphicsPipeLineObjectBase.h"
 
+#include <d3dcompiler.h>
 #include <d3dx12.h>
 
 #include <cstdlib>
@@ -7,6 +8,7 @@
 #include <string>
 
 #include "engine/Application.h"
+#include "engine/FileProblemReport.h"
 #include "engine/HrException.h"
 #include "engine/ReadWholeFile.h"
 
@@ -19,17 +21,31 @@ struct ShaderBytes {
 
 std::wstring ShaderPath(const wchar_t* name) { return std::wstring(L"Resources/shaders/") + name + L".cso"; }
 
+// The shader compiler tells a whole compiled shader from bytes that are not one: a file that is
+// not is named with why, and start-up ends as it would have when the device refused it.
+void CheckShader(const std::wstring& path, const ShaderBytes& shader)
+{
+    Microsoft::WRL::ComPtr<ID3DBlob> copy;
+    const HRESULT checked = D3DStripShader(shader.data.get(), shader.size, 0, &copy);
+    if (SUCCEEDED(checked)) return;
+    ReportFileProblem("cannot load shader", path.c_str(), DescribeFileFailure(checked, path.c_str()));
+    throw HrException(E_INVALIDARG);
+}
+
 ShaderBytes ReadShader(const wchar_t* name)
 {
     ShaderBytes shader;
     if (name == nullptr) return shader;
+    const std::wstring path = ShaderPath(name);
     uint8_t* data = nullptr;
-    ReadWholeFile(ShaderPath(name).c_str(), &data, &shader.size);
+    ReadWholeFile(path.c_str(), &data, &shader.size);
     shader.data.reset(data);
+    CheckShader(path, shader);
     return shader;
 }
 
-// The device says what it refused, not from which files: name them before giving up.
+// The device says what it refused, not from which files: name them before giving up. Each file
+// was a whole shader, so it is the two together (or what the check cannot see) that failed.
 void ReportRefusedShaders(const wchar_t* vertexShader, const wchar_t* pixelShader)
 {
     std::wstring line = L"cannot create a pipeline state from " + ShaderPath(vertexShader);

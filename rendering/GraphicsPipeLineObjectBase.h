@@ -32,7 +32,8 @@ protected:
     // Serialises the signature at the highest version the device reports and creates it.
     void CreateRootSignature(ID3D12Device* device, const D3D12_VERSIONED_ROOT_SIGNATURE_DESC& desc);
     // Reads "Resources/shaders/<name>.cso" for each stage given (null: no such stage) into the
-    // description, with this pipeline's root signature, and creates the pipeline state.
+    // description, with this pipeline's root signature, and creates the pipeline state. A file that
+    // is not a whole compiled shader is named, with why, before any pipeline is tried.
     void CreatePipelineState(ID3D12Device* device, D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc,
                              const wchar_t* vertexShader, const wchar_t* pixelShader);
     // One list per back buffer on its allocator, each closed at once.

@@ -4,6 +4,7 @@
 #include "d3d12/formats.h"
 #include "d3d12/root_signature.h"
 #include "d3d12/samplers.h"
+#include "d3d12/shader_object.h"
 #include "d3d12/unsupported.h"
 #include "d3d12/uniform_block_sizes.h"
 #include "d3d12/vertex_shader_inputs.h"
@@ -72,10 +73,9 @@ VkStencilOpState StencilFace(const D3D12_DEPTH_STENCILOP_DESC& face, const D3D12
             CompareOp(face.StencilFunc), desc.StencilReadMask, desc.StencilWriteMask, 0};
 }
 
-bool IsSpirv(const D3D12_SHADER_BYTECODE& code)
+bool IsShaderObject(const D3D12_SHADER_BYTECODE& code)
 {
-    return code.pShaderBytecode != nullptr && code.BytecodeLength >= 20 && code.BytecodeLength % 4 == 0 &&
-           *static_cast<const uint32_t*>(code.pShaderBytecode) == 0x07230203u;
+    return SUCCEEDED(CheckShaderObject(code.pShaderBytecode, code.BytecodeLength));
 }
 
 VkShaderModule MakeModule(const D3D12_SHADER_BYTECODE& code)
@@ -92,9 +92,16 @@ VkShaderModule MakeModule(const D3D12_SHADER_BYTECODE& code)
 HRESULT CheckGraphicsDesc(const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc)
 {
     if (AsRootSignature(desc.pRootSignature) == nullptr) return InvalidArgument(kCall, "no root signature");
-    if (!IsSpirv(desc.VS)) return InvalidArgument(kCall, "the vertex shader is not a compiled shader object");
-    if (desc.PS.pShaderBytecode != nullptr && !IsSpirv(desc.PS)) {
+    if (!IsShaderObject(desc.VS)) return InvalidArgument(kCall, "the vertex shader is not a compiled shader object");
+    if (desc.PS.pShaderBytecode != nullptr && !IsShaderObject(desc.PS)) {
         return InvalidArgument(kCall, "the pixel shader is not a compiled shader object");
+    }
+    if (!IsShaderOfStage(desc.VS.pShaderBytecode, desc.VS.BytecodeLength, ShaderStage::Vertex)) {
+        return InvalidArgument(kCall, "the vertex shader is of another stage");
+    }
+    if (desc.PS.pShaderBytecode != nullptr &&
+        !IsShaderOfStage(desc.PS.pShaderBytecode, desc.PS.BytecodeLength, ShaderStage::Pixel)) {
+        return InvalidArgument(kCall, "the pixel shader is of another stage");
     }
     if (desc.HS.pShaderBytecode != nullptr || desc.DS.pShaderBytecode != nullptr || desc.GS.pShaderBytecode != nullptr ||
         desc.StreamOutput.NumEntries != 0) {

@@ -1,6 +1,7 @@
 // The HLSL compiler as a program calls it at run time: D3DCompile makes SPIR-V for our Direct3D 12
-// stand-in (see platform/d3d12/hlsl_compiler.h for how registers and semantics come out), and
-// D3DCreateBlob hands out an empty blob.
+// stand-in (see platform/d3d12/hlsl_compiler.h for how registers and semantics come out),
+// D3DStripShader copies a compiled shader object once it has found it whole, and D3DCreateBlob
+// hands out an empty blob.
 #pragma once
 
 #include <d3d12.h>
@@ -32,6 +33,16 @@
 #define D3DCOMPILE_DEBUG_NAME_FOR_SOURCE (1 << 22)
 #define D3DCOMPILE_DEBUG_NAME_FOR_BINARY (1 << 23)
 
+// uStripFlags of D3DStripShader.
+typedef enum D3DCOMPILER_STRIP_FLAGS {
+    D3DCOMPILER_STRIP_REFLECTION_DATA = 0x00000001,
+    D3DCOMPILER_STRIP_DEBUG_INFO = 0x00000002,
+    D3DCOMPILER_STRIP_TEST_BLOBS = 0x00000004,
+    D3DCOMPILER_STRIP_PRIVATE_DATA = 0x00000008,
+    D3DCOMPILER_STRIP_ROOT_SIGNATURE = 0x00000010,
+    D3DCOMPILER_STRIP_FORCE_DWORD = 0x7fffffff,
+} D3DCOMPILER_STRIP_FLAGS;
+
 // pInclude value asking for #include files to be read from disk, relative to the including file.
 #define D3D_COMPILE_STANDARD_FILE_INCLUDE (reinterpret_cast<ID3DInclude*>(static_cast<UINT_PTR>(1)))
 
@@ -48,6 +59,13 @@ typedef HRESULT(WINAPI* pD3DCompile)(LPCVOID pSrcData, SIZE_T SrcDataSize, LPCST
                                      const D3D_SHADER_MACRO* pDefines, ID3DInclude* pInclude, LPCSTR pEntrypoint,
                                      LPCSTR pTarget, UINT Flags1, UINT Flags2, ID3DBlob** ppCode,
                                      ID3DBlob** ppErrorMsgs);
+
+// A copy of a compiled shader object. Ours are SPIR-V with no parts to take out, so only
+// uStripFlags 0 is done (others: E_NOTIMPL). Bytes that are the start of a shader object but not
+// all of it give HRESULT_FROM_WIN32(ERROR_HANDLE_EOF); bytes that are none give
+// D3DERR_INVALIDCALL (0x8876086C) as on Windows; a null ppStrippedBlob gives E_FAIL as there.
+HRESULT WINAPI D3DStripShader(LPCVOID pShaderBytecode, SIZE_T BytecodeLength, UINT uStripFlags,
+                              ID3DBlob** ppStrippedBlob);
 
 // A blob of Size zero bytes.
 HRESULT WINAPI D3DCreateBlob(SIZE_T Size, ID3DBlob** ppBlob);

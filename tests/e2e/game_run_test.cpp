@@ -99,6 +99,15 @@ private:
     fs::path source_;
 };
 
+// The same noise on every run.
+std::string RandomBytes(size_t count)
+{
+    std::mt19937 generator(20240611);
+    std::string bytes(count, '\0');
+    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
+    return bytes;
+}
+
 // Runs a script once per frame, after the rules have updated, and moves the virtual clock on so
 // that the next paint message runs the next frame.
 class ScriptComponent : public GameComponent {
@@ -248,26 +257,45 @@ TEST_F(GameRunTest, ClosingTheWindowOnEveryScreenEndsWithZeroAndWritesTheLayout)
     }
 }
 
+// A shader file that is missing or not a whole compiled shader is named, with why, before any
+// pipeline is made from it; two whole files the device refuses together are named as a pair.
 TEST_F(GameRunTest, AMissingOrDamagedShaderObjectEndsStartUpWithOneNamingTheFile)
 {
+    const std::string vertexShader = "shaders/SpriteVertexShader.cso";
+    const std::string pixelShader = "shaders/ColorMixPixelShader.cso";
+    const auto built = [](const std::string& relative) {
+        std::ifstream file(fs::path("Resources") / relative, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    };
+    const std::string vertexBytes = built(vertexShader);
     struct Case {
         const char* name;
-        std::optional<std::string> damage;  // none: the file is missing
-        const char* debuggerOutput;
+        std::string file;                     // below Resources/
+        std::optional<std::string> contents;  // what takes its place; none: the file is missing
+        std::string debuggerOutput;
     };
+    const std::string refused = "Application hit a problem: HRESULT of 0x80070057\nTerminating.\n";
     const Case cases[] = {
-        {"missing", std::nullopt,
+        {"missing", vertexShader, std::nullopt,
          "Application hit a problem: Unknown exception: cannot open Resources/shaders/SpriteVertexShader.cso "
          "(no such file)\nTerminating.\n"},
-        {"damaged", std::string(64, 'x'),
+        {"text", vertexShader, std::string(64, 'x'),
+         "cannot load shader Resources/shaders/SpriteVertexShader.cso: not a shader object\n" + refused},
+        {"empty", vertexShader, "",
+         "cannot load shader Resources/shaders/SpriteVertexShader.cso: not a shader object\n" + refused},
+        {"cut short", vertexShader, vertexBytes.substr(0, vertexBytes.size() / 2),
+         "cannot load shader Resources/shaders/SpriteVertexShader.cso: cut short\n" + refused},
+        {"random bytes", pixelShader, RandomBytes(4000),
+         "cannot load shader Resources/shaders/ColorMixPixelShader.cso: not a shader object\n" + refused},
+        // Each file whole, but a pixel shader where the vertex shader belongs.
+        {"wrong stage", vertexShader, built(pixelShader),
          "cannot create a pipeline state from Resources/shaders/SpriteVertexShader.cso and "
-         "Resources/shaders/ColorMixPixelShader.cso\n"
-         "Application hit a problem: HRESULT of 0x80070057\nTerminating.\n"},
+         "Resources/shaders/ColorMixPixelShader.cso\n" + refused},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        GameDirectory directory({"shaders/SpriteVertexShader.cso"});
-        if (c.damage) directory.Damage("shaders/SpriteVertexShader.cso", *c.damage);
+        GameDirectory directory({c.file});
+        if (c.contents) directory.Damage(c.file, *c.contents);
         int frames = 0;
         EXPECT_EQ(Play([&](int) { ++frames; }), 1);
         EXPECT_EQ(seams::DebuggerOutput(), c.debuggerOutput);
@@ -308,15 +336,6 @@ std::set<std::string> AllBut(const std::string& file)
     std::set<std::string> files = kPlayModelFiles;
     files.erase(file);
     return files;
-}
-
-// The same noise on every run.
-std::string RandomBytes(size_t count)
-{
-    std::mt19937 generator(20240611);
-    std::string bytes(count, '\0');
-    for (char& byte : bytes) byte = static_cast<char>(generator() & 0xFF);
-    return bytes;
 }
 
 // A text model whose braces nest 50,000 deep: the reader would take one call per brace.

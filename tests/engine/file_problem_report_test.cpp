@@ -44,6 +44,7 @@ TEST_F(FileProblemReportTest, FailureResultsBecomeAFewWords)
         {HRESULT_FROM_WIN32(ERROR_HANDLE_EOF), L"a.wav", "cut short"},
         {HRESULT_FROM_WIN32(ERROR_NOT_SUPPORTED), L"a.wav", "unsupported format"},
         {static_cast<HRESULT>(0x88982F50u), L"a.png", "unknown image format"},
+        {static_cast<HRESULT>(0x8876086Cu), L"a.cso", "not a shader object"},
         {E_FAIL, L"a.wav", "damaged"},
         {E_ABORT, L"a.wav", "HRESULT of 0x80004004"},
     };

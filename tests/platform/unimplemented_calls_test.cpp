@@ -2,6 +2,7 @@
 // <reason>" on a line of its own, and fails the call the way the real interface would.
 #include <DirectXTex.h>
 #include <d3d12.h>
+#include <d3dcompiler.h>
 #include <dinput.h>
 #include <dxgi1_6.h>
 #include <windows.h>
@@ -56,6 +57,13 @@ INSTANTIATE_TEST_SUITE_P(
                               return D3D12SerializeVersionedRootSignature(nullptr, &blob, nullptr);
                           },
                           E_INVALIDARG, "d3d12: D3D12SerializeVersionedRootSignature: pRootSignature is null"},
+        UnimplementedCase{"d3dcompiler",
+                          [] {
+                              const char bytes[] = "not looked at";
+                              ComPtr<ID3DBlob> stripped;
+                              return D3DStripShader(bytes, sizeof bytes, D3DCOMPILER_STRIP_DEBUG_INFO, &stripped);
+                          },
+                          E_NOTIMPL, "d3dcompiler: D3DStripShader: only uStripFlags 0 is supported"},
         UnimplementedCase{"dxgi",
                           [] {
                               ComPtr<IDXGIFactory4> factory;
