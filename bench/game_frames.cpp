@@ -285,8 +285,7 @@ void PrintSplit()
 int main(int argc, char** argv)
 {
     // Headless, as the tests run: no window system, no sound device.
-    unsetenv("DISPLAY");
-    unsetenv("WAYLAND_DISPLAY");
+    setenv("LARKDASH_HEADLESS", "1", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
     if (!std::filesystem::exists("Resources")) {
         std::filesystem::current_path(std::filesystem::canonical("/proc/self/exe").parent_path());

@@ -9,6 +9,6 @@ tools/install-deps.sh test
 cmake -S . -B build -G Ninja -DLARKDASH_TESTS=ON >/dev/null
 cmake --build build --target readme_pictures
 mkdir -p docs
-# No display and no sound device are needed: the game draws on the CPU into an unseen window.
-(cd build && DISPLAY= WAYLAND_DISPLAY= SDL_AUDIODRIVER=dummy LARKDASH_PICTURES_DIR="$PWD/../docs" \
-  tests/readme_pictures)
+# No display and no sound device are needed: like every test program it asks to run headless
+# (LARKDASH_HEADLESS=1), and the game draws on the CPU into an unseen window.
+(cd build && SDL_AUDIODRIVER=dummy LARKDASH_PICTURES_DIR="$PWD/../docs" tests/readme_pictures)

@@ -1,6 +1,7 @@
 #include "win32/window_registry.h"
 
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <unordered_map>
 
@@ -10,17 +11,12 @@ namespace {
 std::mutex g_registryMutex;
 std::unordered_map<HWND, SDL_Window*> g_windows;
 
-bool IsSet(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr && value[0] != '\0';
-}
-
 }  // namespace
 
 bool IsHeadless()
 {
-    return !IsSet("DISPLAY") && !IsSet("WAYLAND_DISPLAY");
+    const char* headless = std::getenv("LARKDASH_HEADLESS");
+    return headless != nullptr && std::strcmp(headless, "1") == 0;
 }
 
 void RegisterWindow(HWND window, SDL_Window* sdlWindow)

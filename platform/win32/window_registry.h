@@ -8,8 +8,10 @@ struct SDL_Window;
 
 namespace platform {
 
-// True when there is no display to draw on (no DISPLAY and no WAYLAND_DISPLAY, or empty ones):
-// windows then live on SDL's offscreen driver and swap chains keep their images for readback.
+// True when the program asked to run without a display (LARKDASH_HEADLESS=1, as test programs and
+// benchmarks set it): windows then live on SDL's offscreen driver and swap chains keep their images
+// for readback. A missing display alone never means headless: the first window then ends the
+// program with one line saying there is no display.
 bool IsHeadless();
 
 void RegisterWindow(HWND window, SDL_Window* sdlWindow);

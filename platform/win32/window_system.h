@@ -96,8 +96,9 @@ LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void Post(HWND window, UINT message, WPARAM wParam, LPARAM lParam, KeyChange change = {}, DWORD time = 0);
 DWORD MessageTime();
 
-// Starts SDL's video (the offscreen driver when headless); false, with a line on stderr, when
-// there is none.
+// Starts SDL's video: the offscreen driver when headless (false, with a line on stderr, when it
+// cannot start), otherwise the driver of the display named by DISPLAY or else WAYLAND_DISPLAY.
+// With no display, or one that cannot be opened, it ends the program with one line saying so.
 bool EnsureVideo();
 // Turns every pending SDL event into queued messages.
 void PumpSdlEvents();

@@ -16,6 +16,8 @@ in_virtual_display() { # <tools> <the script's arguments...>
     done
     exec xvfb-run -a -s "-screen 0 1280x720x24" "$0" --inside "$@"
   fi
+  # The game shows its window here, even in a session that asked for headless runs.
+  unset LARKDASH_HEADLESS
   work=$(mktemp -d)
   pid=
   trap end_of_script EXIT
