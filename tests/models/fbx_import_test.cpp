@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cstdint>
 #include <cstdlib>
@@ -167,6 +168,16 @@ TEST_F(FbxImport, AStoredModelNameIsRefusedUntilItIsUnloaded)
     store->UnloadModel(L"Lark");
     EXPECT_EQ(store->LoadModel(path, L"Lark"), S_OK);
     EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Lark_00"));
+}
+
+TEST_F(FbxImport, PathsTakeEitherSeparatorAsOnWindows)
+{
+    FbxFixtureScene scene;
+    scene.meshes = {TriangleMesh("Body")};
+    std::wstring path = Write("model.fbx", scene);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    EXPECT_EQ(store->LoadModel(path, L"Lark"), S_OK);
+    EXPECT_EQ(store->LoadAnimation(path, L"Lark"), S_OK);
 }
 
 TEST_F(FbxImport, OneNameServesAModelAndAnAnimationApart)
