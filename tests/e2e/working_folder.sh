@@ -69,6 +69,9 @@ reaches_title() { # <program> <folder> <what it is>
 
 [ -d "$source_tree/Resources" ] && [ ! -d "$source_tree/Resources/shaders" ] ||
   fail "the source tree's Resources/ is not what this test expects"
+# The build's own layout file, if a run of the game left one there: this test leaves it as it is.
+build_layout() { cat "$(dirname "$built")/imgui.ini" 2>/dev/null || echo "(none)"; }
+layout_before=$(build_layout)
 game=$(program_in "$work/program")
 reaches_title "$game" "$source_tree" "the source tree"
 mkdir "$work/empty"
@@ -94,3 +97,4 @@ $(cat "$work/own.log")
 instead of
 $expected"
 echo "started from a folder with its own Resources/: that one used, the missing shader named, exit code 1"
+[ "$(build_layout)" = "$layout_before" ] || fail "the build's imgui.ini was written"
