@@ -21,6 +21,9 @@
 #include "engine/SoundManager.h"
 #include "engine/TextureManager.h"
 
+// Dear ImGui's Win32 header leaves this declaration to the program, so that it needs no <windows.h>.
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 Application* g_application = nullptr;
 HWND g_mainWindow = 0;
 RECT g_windowRect = {};

@@ -18,6 +18,9 @@
 #include "engine/SoundManager.h"
 #include "engine/TextureManager.h"
 
+#include <cstdint>
+#include <type_traits>
+
 using Microsoft::WRL::ComPtr;
 
 namespace {
@@ -26,6 +29,17 @@ constexpr D3D_FEATURE_LEVEL kFeatureLevels[] = {
     D3D_FEATURE_LEVEL_12_2, D3D_FEATURE_LEVEL_12_1, D3D_FEATURE_LEVEL_12_0,
     D3D_FEATURE_LEVEL_11_1, D3D_FEATURE_LEVEL_11_0,
 };
+
+// Dear ImGui's Win32 backend takes the window as void*. HWND is a pointer on Windows and an
+// integer window id here; either way its value goes over unchanged.
+template <typename Handle>
+void* BackendWindowHandle(Handle window)
+{
+    if constexpr (std::is_pointer_v<Handle>)
+        return window;
+    else
+        return reinterpret_cast<void*>(static_cast<intptr_t>(window));
+}
 
 // What the adapter search has done so far: whether any device creation was tried, and the
 // result of the last one.
@@ -308,7 +322,7 @@ void Application::StartDebugInterface(HWND window)
     ImGuiIO& io = ImGui::GetIO();
     io.ConfigFlags |= ImGuiConfigFlags_NavEnableKeyboard | ImGuiConfigFlags_NavEnableGamepad;
     ImGui::StyleColorsDark();
-    ImGui_ImplWin32_Init(window);
+    ImGui_ImplWin32_Init(BackendWindowHandle(window));
     ImGui_ImplDX12_Init(device.Get(), 2, DXGI_FORMAT_R8G8B8A8_UNORM, imguiDescriptorHeap.Get(),
                         imguiDescriptorHeap->GetCPUDescriptorHandleForHeapStart(),
                         imguiDescriptorHeap->GetGPUDescriptorHandleForHeapStart());

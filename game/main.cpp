@@ -39,7 +39,11 @@ void WorkBesideTheProgramUnlessTheDataIsHere()
     if (HoldsTheGamesData(L"")) return;
     wchar_t program[4096];
     const DWORD length = GetModuleFileNameW(nullptr, program, static_cast<DWORD>(std::size(program)));
-    if (length == 0 || length >= std::size(program)) return;
+    if (length == 0 || length >= std::size(program)) {
+        // Start-up then names a file it could not read; this says why it did not look beside the program.
+        OutputDebugStringA("cannot read the program's own folder: its path is not known\n");
+        return;
+    }
     std::wstring folder(program, length);
     folder.erase(folder.find_last_of(L"\\/") + 1);
     // Where neither folder has the data, start-up says which file it could not read.

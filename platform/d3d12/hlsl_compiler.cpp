@@ -4,6 +4,7 @@
 
 #include "d3d12/blob.h"
 #include "unimplemented.h"
+#include "win32/windows_paths.h"
 
 #include <glslang/Public/ResourceLimits.h>
 #include <glslang/Public/ShaderLang.h>
@@ -92,10 +93,11 @@ private:
         const std::string includer = includerName != nullptr ? includerName : "";
         if (include_ == D3D_COMPILE_STANDARD_FILE_INCLUDE) {
             // Relative to the including file, as the Windows compiler looks first.
-            const std::string base = includer.empty() ? sourceName_ : includer;
-            const size_t slash = base.find_last_of("/\\");
+            const std::string base = platform::PosixPath(includer.empty() ? sourceName_ : includer);
+            const std::string header = platform::PosixPath(std::string_view(headerName));
+            const size_t slash = base.find_last_of('/');
             const std::string path =
-                (headerName[0] == '/' || slash == std::string::npos) ? headerName : base.substr(0, slash + 1) + headerName;
+                (header.starts_with('/') || slash == std::string::npos) ? header : base.substr(0, slash + 1) + header;
             std::ifstream file(path, std::ios::binary);
             if (!file) return nullptr;
             auto* text = new std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());

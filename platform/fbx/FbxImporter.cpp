@@ -12,10 +12,12 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "fbx/FbxSizeCheck.h"
 #include "fbx/FbxManager.h"
 #include "fbx/FbxScene.h"
+#include "win32/windows_paths.h"
 
 FbxManager* g_fbxManager = nullptr;
 
@@ -120,7 +122,8 @@ bool FbxImporter::Initialize(const char* fileName, int, void*)
         m_status.SetCode(FbxStatus::eInvalidParameter, "no file name");
         return false;
     }
-    std::FILE* file = std::fopen(fileName, "rb");
+    const std::string path = platform::PosixPath(std::string_view(fileName));
+    std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
         m_status.SetCode(FbxStatus::eFailure, FileErrorWords(errno));
         return false;
@@ -135,7 +138,7 @@ bool FbxImporter::Initialize(const char* fileName, int, void*)
         m_status.SetCode(FbxStatus::eInvalidFile, complete ? "empty file" : FileErrorWords(error));
         return false;
     }
-    m_fileName = fileName;
+    m_fileName = path;
     m_initialized = true;
     return true;
 }

@@ -1,13 +1,13 @@
 #include "imaging/image_file.h"
 
 #include "imaging/imaging_results.h"
-#include "win32/text.h"
+#include "win32/windows_paths.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
 #include <new>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,29 +46,13 @@ private:
 
 }  // namespace
 
-bool WidePathToUtf8(const wchar_t* path, std::string& utf8)
-{
-    const std::wstring_view wide(path);
-    const bool scalarValues = std::none_of(wide.begin(), wide.end(), [](wchar_t character) {
-        const auto code = static_cast<uint32_t>(character);
-        return code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF);
-    });
-    if (!scalarValues) {
-        utf8.clear();
-        return false;
-    }
-    utf8 = WideToUtf8(wide);
-    std::replace(utf8.begin(), utf8.end(), '\\', '/');
-    return true;
-}
-
 HRESULT ReadImageFile(const wchar_t* path, std::vector<uint8_t>& bytes) noexcept
 {
     try {
-        std::string name;
-        if (path == nullptr || !WidePathToUtf8(path, name)) return E_INVALIDARG;
+        const std::optional<std::string> name = path != nullptr ? PosixPath(path) : std::nullopt;
+        if (!name) return E_INVALIDARG;
 
-        const FileDescriptor file(open(name.c_str(), O_RDONLY | O_CLOEXEC));
+        const FileDescriptor file(open(name->c_str(), O_RDONLY | O_CLOEXEC));
         if (file.get() < 0) return ResultOfErrno(errno);
 
         struct stat status {};

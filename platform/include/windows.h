@@ -117,7 +117,7 @@ HMODULE LoadLibraryW(LPCWSTR fileName);
 HMODULE LoadLibraryA(LPCSTR fileName);
 HMODULE GetModuleHandleW(LPCWSTR moduleName);
 HMODULE GetModuleHandleA(LPCSTR moduleName);
-// Only the program's own path (a null module) is known.
+// Only the program's own path (a null module) is known; it is written with backslashes.
 DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size);
 FARPROC GetProcAddress(HMODULE module, LPCSTR procName);
 BOOL FreeLibrary(HMODULE module);
@@ -185,7 +185,8 @@ typedef struct _OVERLAPPED {
     HANDLE hEvent;
 } OVERLAPPED, *LPOVERLAPPED;
 
-// Paths are UTF-32 wide strings relative to the working directory; '\' and '/' both separate.
+// Paths are UTF-32 wide strings relative to the working directory; '\' and '/' both separate. A
+// byte of a Linux name that is not UTF-8 is written as U+DC80..U+DCFF (see win32/text.h).
 HANDLE CreateFile2(LPCWSTR fileName, DWORD desiredAccess, DWORD shareMode, DWORD creationDisposition,
                    LPCREATEFILE2_EXTENDED_PARAMETERS parameters);
 BOOL GetFileInformationByHandleEx(HANDLE file, FILE_INFO_BY_HANDLE_CLASS infoClass, LPVOID info, DWORD size);

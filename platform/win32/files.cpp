@@ -1,7 +1,7 @@
 #include "testing/win32_seams.h"
 #include "unimplemented.h"
 #include "win32/kernel_object.h"
-#include "win32/text.h"
+#include "win32/windows_paths.h"
 
 #include <cerrno>
 #include <dirent.h>
@@ -32,16 +32,6 @@ std::function<void()> g_beforeNextRead;
 File* FileFromHandle(HANDLE handle)
 {
     return dynamic_cast<File*>(platform::ObjectFromHandle(handle));
-}
-
-// Windows paths accept both separators.
-std::string NativePath(LPCWSTR fileName)
-{
-    std::string path = platform::WideToUtf8(fileName);
-    for (char& c : path) {
-        if (c == '\\') c = '/';
-    }
-    return path;
 }
 
 char AsciiLower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
@@ -152,7 +142,13 @@ bool WithExistingPath(LPCWSTR fileName, Use&& use)
         SetLastError(ERROR_INVALID_PARAMETER);
         return false;
     }
-    const std::string path = NativePath(fileName);
+    const std::optional<std::string> posixPath = platform::PosixPath(fileName);
+    // A name that stands for no bytes names no file here.
+    if (!posixPath) {
+        SetLastError(ERROR_FILE_NOT_FOUND);
+        return false;
+    }
+    const std::string& path = *posixPath;
     if (path.empty()) {
         SetLastError(ERROR_PATH_NOT_FOUND);
         return false;
@@ -190,19 +186,12 @@ HANDLE CreateFile2(LPCWSTR fileName, DWORD desiredAccess, DWORD, DWORD creationD
         return Fail(ERROR_NOT_SUPPORTED);
     }
 
-    std::string path = NativePath(fileName);
-    if (path.empty()) return Fail(ERROR_PATH_NOT_FOUND);
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    int error = descriptor < 0 ? errno : 0;
-    if (error == ENOENT) {
-        if (const std::optional<std::string> resolved = ResolveIgnoringCase(path)) {
-            path = *resolved;
-            descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-            error = descriptor < 0 ? errno : 0;
-        }
-        if (error == ENOENT) return Fail(MissingFileError(path));
-    }
-    if (descriptor < 0) return Fail(ErrorFromErrno(error));
+    int descriptor = -1;
+    const bool opened = WithExistingPath(fileName, [&](const std::string& path) {
+        descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        return descriptor < 0 ? errno : 0;
+    });
+    if (!opened) return INVALID_HANDLE_VALUE;
 
     struct stat status {};
     if (fstat(descriptor, &status) != 0 || S_ISDIR(status.st_mode)) {

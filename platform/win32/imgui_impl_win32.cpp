@@ -1,6 +1,11 @@
 #include <imgui_impl_win32.h>
 
+#include <windows.h>
 #include <windowsx.h>
+
+#include <cstdint>
+
+#include "unimplemented.h"
 
 namespace {
 
@@ -39,10 +44,14 @@ void SetMouseButton(ImGuiIO& io, HWND window, int button, bool down)
 
 bool IsDown(int virtualKey) { return (GetKeyState(virtualKey) & 0x8000) != 0; }
 
+// Dear ImGui hands windows over as void*: here the window id is the pointer's value.
+HWND WindowFromBackendHandle(void* hwnd) { return static_cast<HWND>(reinterpret_cast<intptr_t>(hwnd)); }
+
 }  // namespace
 
-bool ImGui_ImplWin32_Init(HWND window)
+bool ImGui_ImplWin32_Init(void* hwnd)
 {
+    const HWND window = WindowFromBackendHandle(hwnd);
     ImGuiIO& io = ImGui::GetIO();
     IM_ASSERT(io.BackendPlatformUserData == nullptr && "the platform backend is already initialised");
     LARGE_INTEGER frequency{};
@@ -114,6 +123,23 @@ void ImGui_ImplWin32_NewFrame()
     io.KeyAlt = IsDown(VK_MENU);
     io.KeySuper = IsDown(VK_LWIN) || IsDown(VK_RWIN);
 }
+
+// The window is never scaled here: windows and their messages are in pixels already, as for a
+// program that is aware of the display's DPI.
+void ImGui_ImplWin32_EnableDpiAwareness() {}
+
+float ImGui_ImplWin32_GetDpiScaleForHwnd(void*) { return 1.0f; }
+
+float ImGui_ImplWin32_GetDpiScaleForMonitor(void*) { return 1.0f; }
+
+void ImGui_ImplWin32_EnableAlphaCompositing(void*)
+{
+    platform::ReportUnimplemented("win32", "ImGui_ImplWin32_EnableAlphaCompositing",
+                                  "blending the window with the desktop is not implemented");
+}
+
+// Declared by the program, as Dear ImGui's header asks, so the header needs no <windows.h>.
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
 LRESULT ImGui_ImplWin32_WndProcHandler(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {

@@ -1,6 +1,7 @@
 #include "unimplemented.h"
 #include "win32/modules.h"
 #include "win32/text.h"
+#include "win32/windows_paths.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -67,12 +68,12 @@ HMODULE GetModuleHandleW(LPCWSTR moduleName) { return LoadLibraryExW(moduleName,
 
 HMODULE LoadLibraryA(LPCSTR fileName)
 {
-    return fileName != nullptr ? LoadLibraryW(platform::Utf8ToWide(fileName).c_str()) : LoadLibraryW(nullptr);
+    return fileName != nullptr ? LoadLibraryW(platform::FileNameToWide(fileName).c_str()) : LoadLibraryW(nullptr);
 }
 
 HMODULE GetModuleHandleA(LPCSTR moduleName)
 {
-    return moduleName != nullptr ? GetModuleHandleW(platform::Utf8ToWide(moduleName).c_str())
+    return moduleName != nullptr ? GetModuleHandleW(platform::FileNameToWide(moduleName).c_str())
                                  : GetModuleHandleW(nullptr);
 }
 
@@ -107,7 +108,8 @@ DWORD GetModuleFileNameW(HMODULE module, LPWSTR fileName, DWORD size)
         SetLastError(ERROR_GEN_FAILURE);
         return 0;
     }
-    const std::wstring path = platform::Utf8ToWide(program.c_str());
+    // As Windows spells it: programs find their own folder by cutting at the last backslash.
+    const std::wstring path = platform::WindowsPath(program.native());
     if (fileName == nullptr || size == 0) {
         SetLastError(ERROR_INSUFFICIENT_BUFFER);
         return 0;

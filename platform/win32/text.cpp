@@ -9,57 +9,104 @@
 
 namespace platform {
 
+namespace {
+
+constexpr char32_t kReplacementCharacter = 0xFFFD;
+// Where the bytes that are not UTF-8 go in a wide file name: U+DC80..U+DCFF for 0x80..0xFF.
+constexpr char32_t kEscapedByteBase = 0xDC00;
+
+bool IsScalarValue(char32_t code) { return code <= 0x10FFFF && (code < 0xD800 || code > 0xDFFF); }
+
+void AppendUtf8(std::string& result, char32_t code)
+{
+    if (code < 0x80) {
+        result += static_cast<char>(code);
+    } else if (code < 0x800) {
+        result += static_cast<char>(0xC0 | (code >> 6));
+        result += static_cast<char>(0x80 | (code & 0x3F));
+    } else if (code < 0x10000) {
+        result += static_cast<char>(0xE0 | (code >> 12));
+        result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        result += static_cast<char>(0x80 | (code & 0x3F));
+    } else {
+        result += static_cast<char>(0xF0 | (code >> 18));
+        result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
+        result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+        result += static_cast<char>(0x80 | (code & 0x3F));
+    }
+}
+
+// Decodes UTF-8, handing each byte that does not start a well-formed sequence to `invalid` (which
+// gives the wide character it stands for). Only shortest forms of scalar values are well formed:
+// an overlong '/' or an encoded surrogate would not come back as the same bytes.
+template <typename Invalid>
+std::wstring DecodeUtf8(std::string_view text, Invalid&& invalid)
+{
+    std::wstring wide;
+    wide.reserve(text.size());
+    size_t at = 0;
+    while (at < text.size()) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+        constexpr char32_t kShortest[] = {0, 0, 0x80, 0x800, 0x10000};
+        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
+        bool wellFormed = length != 0 && at + length <= text.size();
+        for (size_t i = 1; wellFormed && i < length; ++i) {
+            const auto next = static_cast<unsigned char>(text[at + i]);
+            wellFormed = (next & 0xC0) == 0x80;
+            code = (code << 6) | (next & 0x3F);
+        }
+        wellFormed = wellFormed && code >= kShortest[length] && IsScalarValue(code);
+        if (!wellFormed) {
+            wide.push_back(invalid(lead));
+            ++at;
+            continue;
+        }
+        wide.push_back(static_cast<wchar_t>(code));
+        at += length;
+    }
+    return wide;
+}
+
+}  // namespace
+
 std::string WideToUtf8(std::wstring_view text)
 {
     std::string result;
     result.reserve(text.size());
     for (wchar_t character : text) {
-        auto code = static_cast<char32_t>(character);
-        if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) code = 0xFFFD;
-        if (code < 0x80) {
-            result += static_cast<char>(code);
-        } else if (code < 0x800) {
-            result += static_cast<char>(0xC0 | (code >> 6));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        } else if (code < 0x10000) {
-            result += static_cast<char>(0xE0 | (code >> 12));
-            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            result += static_cast<char>(0xF0 | (code >> 18));
-            result += static_cast<char>(0x80 | ((code >> 12) & 0x3F));
-            result += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            result += static_cast<char>(0x80 | (code & 0x3F));
-        }
+        const auto code = static_cast<char32_t>(character);
+        AppendUtf8(result, IsScalarValue(code) ? code : kReplacementCharacter);
     }
     return result;
 }
 
 std::wstring Utf8ToWide(const char* text)
 {
-    std::wstring wide;
-    if (text == nullptr) return wide;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(text);
-    while (*bytes != 0) {
-        const unsigned char lead = *bytes;
-        int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-        char32_t code = length == 1 ? lead : length == 2 ? (lead & 0x1F) : length == 3 ? (lead & 0x0F) : (lead & 0x07);
-        for (int i = 1; i < length; ++i) {
-            if ((bytes[i] & 0xC0) != 0x80) {
-                length = 0;
-                break;
-            }
-            code = (code << 6) | (bytes[i] & 0x3F);
+    if (text == nullptr) return std::wstring();
+    return DecodeUtf8(text, [](unsigned char) { return static_cast<wchar_t>(kReplacementCharacter); });
+}
+
+std::wstring FileNameToWide(std::string_view name)
+{
+    return DecodeUtf8(name, [](unsigned char byte) { return static_cast<wchar_t>(kEscapedByteBase + byte); });
+}
+
+std::optional<std::string> WideToFileName(std::wstring_view name)
+{
+    std::string result;
+    result.reserve(name.size());
+    for (wchar_t character : name) {
+        const auto code = static_cast<char32_t>(character);
+        if (code >= kEscapedByteBase + 0x80 && code <= kEscapedByteBase + 0xFF) {
+            result += static_cast<char>(code - kEscapedByteBase);
+        } else if (IsScalarValue(code)) {
+            AppendUtf8(result, code);
+        } else {
+            return std::nullopt;
         }
-        if (length == 0) {
-            wide.push_back(L'\xFFFD');
-            ++bytes;
-            continue;
-        }
-        wide.push_back(static_cast<wchar_t>(code));
-        bytes += length;
     }
-    return wide;
+    return result;
 }
 
 }  // namespace platform

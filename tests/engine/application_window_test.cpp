@@ -150,7 +150,7 @@ TEST_F(ApplicationWindowTest, LosingTheFocusReleasesWhatIsDown)
 TEST_F(ApplicationWindowTest, OnlyTheHandledMessagesReachTheDebugInterface)
 {
     ImGui::CreateContext();
-    ASSERT_TRUE(ImGui_ImplWin32_Init(window_));
+    ASSERT_TRUE(ImGui_ImplWin32_Init(BackendWindow(window_)));
     ImGuiIO& io = ImGui::GetIO();
 
     Send(Message{WM_CHAR, 'x'});

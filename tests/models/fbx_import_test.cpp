@@ -173,6 +173,16 @@ TEST_F(FbxImport, AStoredModelNameIsRefusedUntilItIsUnloaded)
     EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Lark_00"));
 }
 
+TEST_F(FbxImport, PathsTakeEitherSeparatorAsOnWindows)
+{
+    FbxFixtureScene scene;
+    scene.meshes = {TriangleMesh("Body")};
+    std::wstring path = Write("model.fbx", scene);
+    std::replace(path.begin(), path.end(), L'/', L'\\');
+    EXPECT_EQ(store->LoadModel(path, L"Lark"), S_OK);
+    EXPECT_EQ(store->LoadAnimation(path, L"Lark"), S_OK);
+}
+
 TEST_F(FbxImport, OneNameServesAModelAndAnAnimationApart)
 {
     const std::wstring path = Write("clip.fbx", Skeleton(2.0));

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <spirv-tools/libspirv.hpp>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <string>
@@ -411,10 +412,15 @@ TEST(HlslCompiler, IncludesComeFromTheHandlerOrFromDisk)
     directory.Write("shaders/outer.hlsli", include.files["outer.hlsli"]);
     directory.Write("shaders/inner.hlsli", include.files["inner.hlsli"]);
     const std::string sourcePath = directory.Write("shaders/tint.hlsl", source).string();
-    const Compiled fromDisk = Compile(source, "ps_5_0", "main", 0, nullptr, D3D_COMPILE_STANDARD_FILE_INCLUDE,
-                                      sourcePath.c_str());
-    ASSERT_EQ(S_OK, fromDisk.result) << fromDisk.log;
-    EXPECT_EQ(fromHandler.words, fromDisk.words);
+    std::string windowsSourcePath = sourcePath;
+    std::replace(windowsSourcePath.begin(), windowsSourcePath.end(), '/', '\\');
+    for (const std::string& name : {sourcePath, windowsSourcePath}) {
+        SCOPED_TRACE(name);
+        const Compiled fromDisk = Compile(source, "ps_5_0", "main", 0, nullptr, D3D_COMPILE_STANDARD_FILE_INCLUDE,
+                                          name.c_str());
+        ASSERT_EQ(S_OK, fromDisk.result) << fromDisk.log;
+        EXPECT_EQ(fromHandler.words, fromDisk.words);
+    }
 
     testing::internal::CaptureStderr();
     EXPECT_EQ(E_FAIL, Compile(source, "ps_5_0").result);   // no handler: includes are refused

@@ -2,6 +2,9 @@
 
 #include <imgui_impl_win32.h>
 
+// Declared by the caller, as Dear ImGui's header asks.
+extern IMGUI_IMPL_API LRESULT ImGui_ImplWin32_WndProcHandler(HWND hWnd, UINT msg, WPARAM wParam, LPARAM lParam);
+
 namespace {
 
 class ImGuiWin32Test : public Win32Test {
@@ -21,7 +24,7 @@ protected:
         platform::testing::UseVirtualPerformanceCounter();
         ImGui::CreateContext();
         ImGui::GetIO().IniFilename = nullptr;
-        ASSERT_TRUE(ImGui_ImplWin32_Init(window_));
+        ASSERT_TRUE(ImGui_ImplWin32_Init(BackendWindow(window_)));
     }
 
     void TearDown() override
@@ -98,6 +101,19 @@ TEST_F(ImGuiWin32Test, KeyMessagesSetTheKeysOfTheKeyMap)
     EXPECT_FALSE(io.KeysDown[VK_RETURN]);
 
     EXPECT_EQ(Send(WM_KEYDOWN, 300, 0), 0) << "codes past 255 are ignored";
+}
+
+TEST_F(ImGuiWin32Test, WindowsAreNeverScaledAndAlphaCompositingIsRefusedAloud)
+{
+    ImGui_ImplWin32_EnableDpiAwareness();
+    EXPECT_EQ(ImGui_ImplWin32_GetDpiScaleForHwnd(BackendWindow(window_)), 1.0f);
+    EXPECT_EQ(ImGui_ImplWin32_GetDpiScaleForMonitor(nullptr), 1.0f);
+
+    testing::internal::CaptureStderr();
+    ImGui_ImplWin32_EnableAlphaCompositing(BackendWindow(window_));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "win32: ImGui_ImplWin32_EnableAlphaCompositing: blending the window with the desktop is not "
+              "implemented\n");
 }
 
 TEST_F(ImGuiWin32Test, MessagesWithoutTheDebugInterfaceAreIgnored)

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using testing_support::Bytes;
 using testing_support::FailureCase;
 using testing_support::FakeDevice;
@@ -255,18 +258,33 @@ TEST(PngLoading, PathThatIsNotUnicodeIsRefused)
     }
 }
 
-TEST(PngLoading, NonAsciiPathIsFound)
+TEST(PngLoading, APathIsFoundAsWindowsSpellsIt)
 {
-    // The name is stored as UTF-8 on disk and asked for as UTF-32. WidePath widens byte by byte,
-    // so its last bytes are swapped for the name's characters.
-    const std::string utf8Name = "t\xC3\xA9xture-\xE2\x98\x83.png";
-    const ScratchFile file(utf8Name, SmallRgba());
-    const std::wstring& bytewise = file.WidePath();
-    const std::wstring path = bytewise.substr(0, bytewise.size() - utf8Name.size()) + L"t\u00E9xture-\u2603.png";
-    FakeDevice device;
-    Outputs out;
-    ASSERT_EQ(DirectX::LoadWICTextureFromFile(&device, path.c_str(), &out.texture, out.decoded, out.subresource), S_OK);
-    out.texture->Release();
+    struct Case {
+        const char* what;
+        std::string nameOnDisk;
+        std::wstring name;   // as the program asks for it
+        bool backslashes;
+    };
+    const Case cases[] = {
+        {"UTF-8 on disk, UTF-32 asked for", "t\xC3\xA9xture-\xE2\x98\x83.png", L"t\u00E9xture-\u2603.png", false},
+        {"a byte that is not UTF-8", "texture-\xFF.png", L"texture-\xDCFF.png", false},
+        {"backslashes between the folders", "texture.png", L"texture.png", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // WidePath widens byte by byte, so its last bytes are swapped for the name's characters.
+        const ScratchFile file(c.nameOnDisk, SmallRgba());
+        const std::wstring& bytewise = file.WidePath();
+        std::wstring path = bytewise.substr(0, bytewise.size() - c.nameOnDisk.size());
+        if (c.backslashes) std::replace(path.begin(), path.end(), L'/', L'\\');
+        path += c.name;
+        FakeDevice device;
+        Outputs out;
+        ASSERT_EQ(DirectX::LoadWICTextureFromFile(&device, path.c_str(), &out.texture, out.decoded, out.subresource),
+                  S_OK);
+        out.texture->Release();
+    }
 }
 
 TEST(PngLoading, DeviceFailureIsPassedOnAndNothingHandedBack)

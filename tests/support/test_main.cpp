@@ -1,11 +1,13 @@
 // The one main() of every test program, so that what all tests share (running headless, the
-// Vulkan validation layer staying silent) is set up in one place.
+// Vulkan validation layer staying silent, a working folder of their own) is set up in one place.
 #include <gtest/gtest.h>
 
 #include "platform/testing/graphics_seams.h"
+#include "support/temporary_directory.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 namespace {
 
@@ -15,6 +17,29 @@ void FailOnValidationMessage(const char* message)
 {
     ADD_FAILURE() << "Vulkan validation: " << message;
 }
+
+// Test programs start in the build's folder, which holds the game's data and the test shaders;
+// they work in a scratch folder that links to the same folders, so that what they write where they
+// work (the debug interface's imgui.ini) goes with it instead of staying in the build. Files are
+// not linked: a layout the game left in the build is neither read nor written.
+class ScratchWorkingFolder {
+public:
+    ScratchWorkingFolder() : previous_(std::filesystem::current_path())
+    {
+        for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(previous_)) {
+            if (entry.is_directory())
+                std::filesystem::create_directory_symlink(entry.path(), folder_.Path() / entry.path().filename());
+        }
+        std::filesystem::current_path(folder_.Path());
+    }
+    ~ScratchWorkingFolder() { std::filesystem::current_path(previous_); }
+    ScratchWorkingFolder(const ScratchWorkingFolder&) = delete;
+    ScratchWorkingFolder& operator=(const ScratchWorkingFolder&) = delete;
+
+private:
+    const std::filesystem::path previous_;
+    const TemporaryDirectory folder_;
+};
 
 }  // namespace
 
@@ -28,5 +53,6 @@ int main(int argc, char** argv)
     if (validation != nullptr && std::strcmp(validation, "1") == 0) {
         platform::testing::SetValidationMessageHandler(&FailOnValidationMessage);
     }
+    const ScratchWorkingFolder workingFolder;
     return RUN_ALL_TESTS();
 }

@@ -4,10 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <windows.h>
+
+#include <cstdint>
+
 #include "platform/testing/win32_seams.h"
 
 class Win32Test : public ::testing::Test {
 protected:
     void SetUp() override { platform::testing::ResetWin32(); }
     void TearDown() override { platform::testing::ResetWin32(); }
+
+    // A window as Dear ImGui's Win32 backend takes it, as void*: here the window id is its value.
+    static void* BackendWindow(HWND window) { return reinterpret_cast<void*>(static_cast<intptr_t>(window)); }
 };
