@@ -33,8 +33,9 @@ x=":$x"
 wayland="larkdash-none-$$"
 
 # The game with only the display settings given (none of the session's).
+clean_env=(env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u LARKDASH_HEADLESS)
 run() { # <settings...> <command...>
-  env -u DISPLAY -u WAYLAND_DISPLAY -u XDG_RUNTIME_DIR -u LARKDASH_HEADLESS "$@"
+  "${clean_env[@]}" "$@"
 }
 
 # The game ends with 1 within two seconds, having written the one line expected on standard
@@ -71,7 +72,9 @@ runs_headless() { # <what> <settings...>
   local what=$1
   shift
   rm -f imgui.ini
-  run LARKDASH_HEADLESS=1 "$@" "$game" >"$work/out.log" 2>"$work/err.log" &
+  # Started as one command, so that its process is the game's (env hands over to it) and the
+  # game is what is stopped at the end.
+  "${clean_env[@]}" LARKDASH_HEADLESS=1 "$@" "$game" >"$work/out.log" 2>"$work/err.log" &
   pid=$!
   for _ in $(seq 1 600); do
     [ -e imgui.ini ] && break
