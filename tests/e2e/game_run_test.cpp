@@ -39,6 +39,7 @@
 #include "support/game_harness.h"
 #include "support/literal_pattern.h"
 #include "support/temporary_directory.h"
+#include "support/text_fbx.h"
 
 namespace {
 
@@ -338,14 +339,6 @@ std::set<std::string> AllBut(const std::string& file)
     return files;
 }
 
-// A text model whose braces nest 50,000 deep: the reader would take one call per brace.
-std::string DeeplyNestedText()
-{
-    std::string text = "; FBX 7.4.0 project file\n";
-    for (int i = 0; i < 50000; ++i) text += "a:{";
-    return text + std::string(50000, '}');
-}
-
 class MissingModelTest : public GameRunTest, public testing::WithParamInterface<MissingModelCase> {};
 
 TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUntilTheFileIsBack)
@@ -354,7 +347,9 @@ TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUn
     GameDirectory directory({"fbx/" + c.file});
     if (c.fault == Fault::CutShort) directory.Damage("fbx/" + c.file, directory.FirstHalfOf("fbx/" + c.file));
     if (c.fault == Fault::RandomBytes) directory.Damage("fbx/" + c.file, RandomBytes(20000));
-    if (c.fault == Fault::DeeplyNestedText) directory.Damage("fbx/" + c.file, DeeplyNestedText());
+    // A text model whose braces nest 50,000 deep: the reader would take one call per brace.
+    if (c.fault == Fault::DeeplyNestedText)
+        directory.Damage("fbx/" + c.file, testing_support::TextFbxNested(50000));
     testing_support::FileReadWatch modelFiles(fs::current_path() / "Resources" / "fbx");
     std::map<int, std::set<std::string>> reads;  // by frame, the model files its screen change read
     int32_t stateWhileMissing = 0;

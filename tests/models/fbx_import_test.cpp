@@ -20,7 +20,7 @@
 #include "platform/testing/win32_seams.h"
 #include "support/binary_fbx.h"
 #include "support/child_peak_memory.h"
-#include "support/fbx_connections.h"
+#include "support/text_fbx.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
 #include "support/literal_pattern.h"
@@ -341,13 +341,6 @@ TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
 {
     const std::string heart = ReadText("Resources/fbx/Heart.fbx");
     if (heart.empty()) GTEST_SKIP() << "the game's data is not in place";
-    const std::string textHeader = "; FBX 7.4.0 project file\n";
-    const auto repeated = [](const std::string& text, int times) {
-        std::string out;
-        for (int i = 0; i < times; ++i) out += text;
-        return out;
-    };
-    const std::string nested = textHeader + repeated("a:{", 50000) + std::string(50000, '}');
     struct Case {
         const char* name;
         std::string bytes;
@@ -360,10 +353,10 @@ TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
          "array of 150994985 elements declared in 253 stored bytes"},
         {"heart whose compressed normals count one too many", WithArrayCount(heart, "Normals", 1801),
          "compressed array of 1801 elements at byte 16113 holds 14400 bytes, not their 14408"},
-        {"text nested 50,000 deep", nested, "records nested more than 64 deep at line 2"},
+        {"text nested 50,000 deep", TextFbxNested(50000), "records nested more than 64 deep at line 2"},
         {"text count of two billion over the heart's 774 values",
-         textHeader + "Objects: {\nGeometry: 1, \"Geometry::\", \"Mesh\" {\nVertices: *2000000000 {\na: 0" +
-             repeated(",0", 773) + "\n}\n}\n}\n",
+         kTextFbxHeader + std::string("Objects: {\nGeometry: 1, \"Geometry::\", \"Mesh\" {\nVertices: *2000000000 {\na: 0") +
+             Repeated(",0", 773) + "\n}\n}\n}\n",
          "array of 2000000000 elements declared in the"},
         {"text of null models chained 20,000 deep", TextFbxOfNullModels(Chain(20000)),
          "objects connected more than 256 deep"},

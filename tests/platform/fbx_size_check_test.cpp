@@ -14,7 +14,7 @@
 #include "platform/fbx/FbxSizeCheck.h"
 #include "support/binary_fbx.h"
 #include "support/case_name.h"
-#include "support/fbx_connections.h"
+#include "support/text_fbx.h"
 
 using namespace testing_support;
 
@@ -101,8 +101,6 @@ std::string BinaryGrid(const Grid& grid)
         .Bytes();
 }
 
-const char kTextHeader[] = "; FBX 7.4.0 project file\n";
-
 template <typename T>
 std::string TextArray(const std::string& name, const std::vector<T>& values)
 {
@@ -118,19 +116,10 @@ std::string TextArray(const std::string& name, const std::vector<T>& values)
 
 std::string TextGrid(const Grid& grid)
 {
-    return kTextHeader + std::string("Objects:  {\n Geometry: 1001, \"Geometry::\", \"Mesh\" {\n") +
+    return kTextFbxHeader + std::string("Objects:  {\n Geometry: 1001, \"Geometry::\", \"Mesh\" {\n") +
            TextArray("Vertices", grid.vertices) + TextArray("PolygonVertexIndex", grid.polygonVertexIndex) +
            "LayerElementNormal: 0 {\n" + TextArray("Normals", grid.normals) + "}\nLayerElementUV: 0 {\n" +
            TextArray("UV", grid.uvs) + TextArray("UVIndex", grid.uvIndex) + "}\n}\n}\n";
-}
-
-// Braces opened `depth` deep, each by a record of its own, as the damaged heart had them.
-std::string TextNested(int depth, const std::string& inside = "")
-{
-    std::string text = kTextHeader;
-    for (int i = 0; i < depth; ++i) text += "a:{";
-    text += inside;
-    return text + std::string(depth, '}');
 }
 
 // An array of `count` zeros written out in full.
@@ -173,16 +162,10 @@ const uint32_t kDoublesAtTheLimit = static_cast<uint32_t>(kMaxFbxArrayBytes / 8)
 const std::string kZerosAtTheLimit = ArrayProperty('d', kDoublesAtTheLimit, 1, DeflatedZeros(kMaxFbxArrayBytes));
 const std::string kTextZerosAtTheLimit = TextZeros("Vertices", kDoublesAtTheLimit);
 // Two billion vertices declared over the heart's 774 values.
-std::string Repeated(const std::string& text, size_t times)
-{
-    std::string out;
-    for (size_t i = 0; i < times; ++i) out += text;
-    return out;
-}
-const std::string kTextTwoBillion = kTextHeader + ("Vertices: *2000000000 {\n\ta: 0" + Repeated(",0", 773)) + "\n}\n";
+const std::string kTextTwoBillion = kTextFbxHeader + ("Vertices: *2000000000 {\n\ta: 0" + Repeated(",0", 773)) + "\n}\n";
 // Arrays each of which fits the characters after it, that together need more than the text has.
 const std::string kTextArraysSharingCharacters =
-    kTextHeader + std::string("A: *40 {a: 0}\nB: *40 {a: 0}\nC: *40 {a: 0}\n") + std::string(80, ' ');
+    kTextFbxHeader + std::string("A: *40 {a: 0}\nB: *40 {a: 0}\nC: *40 {a: 0}\n") + std::string(80, ' ');
 
 const CheckCase kCases[] = {
     {"RawArray", kValid, nullptr},
@@ -232,24 +215,24 @@ const CheckCase kCases[] = {
     {"NestedSixtyFiveDeep", Nested(65), "nested more than 64 deep"},
 
     {"TextFbx", "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n}\n", nullptr},
-    {"TextNestedSixtyFourDeep", TextNested(64), nullptr},
-    {"TextNestedSixtyFiveDeep", TextNested(65), "records nested more than 64 deep at line 2"},
-    {"TextNestedFiftyThousandDeep", TextNested(50000), "records nested more than 64 deep at line 2"},
-    {"TextBracesInStringsAndComments", TextNested(64, "P: \"{{\", \"}{\"\n; {{{ \"\n"), nullptr},
-    {"TextArray", kTextHeader + std::string("Vertices: *3 {\n\ta: 0,1.5,-2\n}\n"), nullptr},
+    {"TextNestedSixtyFourDeep", TextFbxNested(64), nullptr},
+    {"TextNestedSixtyFiveDeep", TextFbxNested(65), "records nested more than 64 deep at line 2"},
+    {"TextNestedFiftyThousandDeep", TextFbxNested(50000), "records nested more than 64 deep at line 2"},
+    {"TextBracesInStringsAndComments", TextFbxNested(64, "P: \"{{\", \"}{\"\n; {{{ \"\n"), nullptr},
+    {"TextArray", kTextFbxHeader + std::string("Vertices: *3 {\n\ta: 0,1.5,-2\n}\n"), nullptr},
     {"TextArrayCountOfTwoBillion", kTextTwoBillion,
      "array of 2000000000 elements declared in the 1557 characters after it at line 2"},
-    {"TextArrayCountPast64Bits", kTextHeader + std::string("Vertices: *99999999999999999999999 {a: 0}"),
+    {"TextArrayCountPast64Bits", kTextFbxHeader + std::string("Vertices: *99999999999999999999999 {a: 0}"),
      "array of more than 18446744073709551615 elements declared in the 7 characters after it at line 2"},
     {"TextArraysTogetherPastTheText", kTextArraysSharingCharacters,
      "arrays declare more elements than the file's 147 characters can hold, at line 3"},
     {"TextAsterisksInStringsAndComments",
-     kTextHeader + std::string("P: \"*2000000000\"\n; *2000000000 {\nVertices: *1 {a: 0}\n"), nullptr},
-    {"TextArraysFillingTheFileLimit", kTextHeader + kTextZerosAtTheLimit, nullptr},
-    {"TextArraysJustOverTheFileLimit", kTextHeader + kTextZerosAtTheLimit + "Edges: *1 {a: 0}\n",
+     kTextFbxHeader + std::string("P: \"*2000000000\"\n; *2000000000 {\nVertices: *1 {a: 0}\n"), nullptr},
+    {"TextArraysFillingTheFileLimit", kTextFbxHeader + kTextZerosAtTheLimit, nullptr},
+    {"TextArraysJustOverTheFileLimit", kTextFbxHeader + kTextZerosAtTheLimit + "Edges: *1 {a: 0}\n",
      "arrays hold more than 256 MiB in all, with the array of 1 elements at line 5"},
     {"TextGridOfTwoHundredThousandVertices", TextGrid(kGrid), nullptr},
-    {"TextEndsAtItsFirstNul", kTextHeader + std::string("a:{", 3) + '\0' + TextNested(65), nullptr},
+    {"TextEndsAtItsFirstNul", kTextFbxHeader + std::string("a:{", 3) + '\0' + TextFbxNested(65), nullptr},
     {"NotFbx", std::string("\x89PNG\r\n\x1a\n", 8), nullptr},
 
     {"ConnectedTree", BinaryConnections(kTree), nullptr},

@@ -1,8 +1,21 @@
-#include "support/fbx_connections.h"
+#include "support/text_fbx.h"
 
 #include <set>
 
 namespace testing_support {
+
+std::string Repeated(const std::string& text, size_t times)
+{
+    std::string out;
+    out.reserve(text.size() * times);
+    for (size_t i = 0; i < times; ++i) out += text;
+    return out;
+}
+
+std::string TextFbxNested(size_t depth, const std::string& inside)
+{
+    return kTextFbxHeader + Repeated("a:{", depth) + inside + std::string(depth, '}');
+}
 
 FbxLinks Chain(uint64_t length)
 {
@@ -26,9 +39,8 @@ std::string TextFbxOfNullModels(const FbxLinks& links)
     std::set<uint64_t> objects;
     for (const auto& [child, parent] : links) objects.insert({child, parent});
     objects.erase(0);
-    std::string text = "; FBX 7.4.0 project file\n"
-                       "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n"
-                       "Objects:  {\n";
+    std::string text = kTextFbxHeader;
+    text += "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\nObjects:  {\n";
     for (const uint64_t id : objects) {
         const std::string name = std::to_string(id);
         text += "\tModel: " + name + ", \"Model::N" + name + "\", \"Null\" {\n\t\tVersion: 232\n\t}\n";

@@ -1,5 +1,5 @@
-// Shapes of the connections between an FBX file's objects, and a text file of null models
-// connected so, for the checks of how deep and how wide a file's node tree may grow.
+// Text FBX files made in tests, for the checks of what a file may declare: braces nested deep,
+// and null models connected in shapes that make the node tree deep or wide.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,16 @@
 #include <vector>
 
 namespace testing_support {
+
+// The line a text FBX file begins with.
+inline constexpr char kTextFbxHeader[] = "; FBX 7.4.0 project file\n";
+
+// The text `times` times over.
+std::string Repeated(const std::string& text, size_t times);
+
+// A text FBX whose braces nest `depth` deep, each opened by a record of its own, with `inside` in
+// the innermost.
+std::string TextFbxNested(size_t depth, const std::string& inside = "");
 
 // (child, parent) object ids as a file's Connections list them; 0 is the scene's root.
 using FbxLinks = std::vector<std::pair<uint64_t, uint64_t>>;
