@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "fbx/FbxNodeTreeCheck.h"
+#include "fbx/FbxDocumentScan.h"
 #include "fbx/FbxSizeCheck.h"
 #include "fbx/FbxSizeCheckReason.h"
 
@@ -44,25 +44,27 @@ uint64_t ArrayElementSize(uint8_t type)
 class BinaryWalk {
 public:
     BinaryWalk(const uint8_t* data, uint64_t size, bool wide, std::string& reason)
-        : m_data(data), m_size(size), m_wordSize(wide ? 8 : 4), m_recordHeaderSize(3 * m_wordSize + 1), m_reason(reason)
+        : m_data(data), m_size(size), m_wordSize(wide ? 8 : 4), m_recordHeaderSize(3 * m_wordSize + 1), m_reason(reason),
+          m_document(reason)
     {
     }
 
-    bool Run() { return WalkRecords() && CheckFbxNodeTree(m_connections, m_reason); }
+    bool Run() { return WalkRecords() && m_document.Finish(); }
 
 private:
     // Every record from the first, depth first, without recursion: the ends of the records whose
-    // nested lists are being walked are kept on a stack. The connections are collected on the way.
+    // nested lists are being walked are kept on a stack. Each record, property and nested list
+    // also goes to the document scan.
     bool WalkRecords()
     {
         std::vector<uint64_t> openRecordEnds;
-        uint64_t connectionsEnd = 0;   // the end of the top-level Connections record, once inside it
         uint64_t at = kFileHeaderSize;
         while (true) {
             const uint64_t listEnd = openRecordEnds.empty() ? m_size : openRecordEnds.back();
             if (at == listEnd) {
                 if (openRecordEnds.empty()) return true;
                 openRecordEnds.pop_back();
+                if (!m_document.Close()) return false;
                 continue;
             }
             if (listEnd - at < m_wordSize) return Refuse(m_reason, "record at byte %llu runs past its parent", Ull(at));
@@ -84,31 +86,19 @@ private:
             if (properties > end || propertyBytes > end - properties)
                 return Refuse(m_reason, "record at byte %llu ends inside its own name and properties", Ull(at));
             const uint64_t nested = properties + propertyBytes;
+            m_document.Element(std::string_view(reinterpret_cast<const char*>(m_data) + at + m_recordHeaderSize,
+                                                properties - at - m_recordHeaderSize));
             if (!CheckProperties(properties, propertyCount, nested)) return false;
-            const std::string_view name(reinterpret_cast<const char*>(m_data) + at + m_recordHeaderSize,
-                                        properties - at - m_recordHeaderSize);
-            if (openRecordEnds.size() == 1 && openRecordEnds.back() == connectionsEnd && name == "C")
-                ReadConnection(properties, propertyCount);
             if (nested == end) {
                 at = end;
                 continue;
             }
             if (openRecordEnds.size() == kMaxFbxNesting)
                 return Refuse(m_reason, "records nested more than %zu deep at byte %llu", kMaxFbxNesting, Ull(at));
-            if (openRecordEnds.empty() && name == "Connections") connectionsEnd = end;
             openRecordEnds.push_back(end);
+            m_document.Open();
             at = nested;
         }
-    }
-
-    // A connection record's properties, already checked: its kind ("OO", "OP", ...), then the
-    // child's and the parent's ids. Other forms are not connections to the reader.
-    void ReadConnection(uint64_t at, uint64_t count)
-    {
-        if (count < 3 || m_data[at] != 'S') return;
-        at += 1 + 4 + Read(at + 1, 4);
-        if (m_data[at] != 'L' || m_data[at + 9] != 'L') return;
-        m_connections.emplace_back(Read(at + 1, 8), Read(at + 10, 8));
     }
 
     uint64_t Read(uint64_t at, uint64_t width) const
@@ -149,6 +139,9 @@ private:
             }
             }
             if (length > end - at) return Refuse(m_reason, "property at byte %llu runs past its record", Ull(start));
+            const FbxValue value{static_cast<char>(type),
+                                 std::string_view(reinterpret_cast<const char*>(m_data) + at, length)};
+            if (!m_document.Value(value)) return false;
             at += length;
         }
         return true;
@@ -231,7 +224,7 @@ private:
     uint64_t m_recordHeaderSize;
     std::string& m_reason;
     uint64_t m_arrayBytes = 0;   // what the arrays checked so far hold
-    std::vector<FbxConnection> m_connections;
+    FbxDocumentScan m_document;
 };
 
 }  // namespace

@@ -47,7 +47,7 @@ bool ParentsFirst(const Children& children, std::vector<uint64_t>& order)
 
 }  // namespace
 
-bool CheckFbxNodeTree(const std::vector<FbxConnection>& connections, std::string& reason)
+bool CheckFbxNodeTree(const std::vector<FbxConnection>& connections, const FbxNodeCosts& costs, std::string& reason)
 {
     Children children;
     for (const auto& [child, parent] : connections) children[parent].push_back(child);
@@ -56,20 +56,27 @@ bool CheckFbxNodeTree(const std::vector<FbxConnection>& connections, std::string
     // The reader builds an object once for every path that reaches it, at that path's depth.
     std::unordered_map<uint64_t, uint64_t> paths{{kRoot, 1}};
     std::unordered_map<uint64_t, uint64_t> depths{{kRoot, 0}};
-    uint64_t allPaths = 0;
+    uint64_t allBytes = 0;
     for (const uint64_t object : order) {
         const uint64_t objectPaths = paths[object];
         const uint64_t depth = depths[object];
         if (depth > kMaxFbxNodeDepth)
             return Refuse(reason, "objects connected more than %llu deep", Ull(kMaxFbxNodeDepth));
-        allPaths += objectPaths;
-        if (allPaths > kMaxFbxNodes)
-            return Refuse(reason, "objects connected into more than %llu nodes", Ull(kMaxFbxNodes));
+        if (object != kRoot) {
+            const auto cost = costs.find(object);
+            const uint64_t bytes = cost != costs.end() ? cost->second : kFbxNodeBytes;
+            // Paths never pass the limit plus one (see below) and costs are far below 2^32, but a
+            // product past 64 bits is still taken for over the limit rather than wrapped.
+            if (objectPaths > (kMaxFbxNodeBytes - allBytes) / bytes)
+                return Refuse(reason, "objects connected into nodes that would cost the reader more than %llu MiB",
+                              Ull(kMaxFbxNodeBytes >> 20));
+            allBytes += objectPaths * bytes;
+        }
         const auto found = children.find(object);
         if (found == children.end()) continue;
         for (const uint64_t child : found->second) {
-            // Never more than the limit plus one object's paths, so the sum cannot wrap.
-            paths[child] = std::min(paths[child] + objectPaths, kMaxFbxNodes + 1);
+            // Never more than the limit's worth of nodes plus one, so the sum cannot wrap.
+            paths[child] = std::min(paths[child] + objectPaths, kMaxFbxNodeBytes / kFbxNodeBytes + 1);
             depths[child] = std::max(depths[child], depth + 1);
         }
     }

@@ -6,12 +6,17 @@
 
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
 // One connection of the file: (child object id, parent object id); the scene's root is id 0.
 using FbxConnection = std::pair<uint64_t, uint64_t>;
 
+// What the reader builds for an object each time a path reaches it, in bytes, by object id;
+// objects not listed cost kFbxNodeBytes.
+using FbxNodeCosts = std::unordered_map<uint64_t, uint64_t>;
+
 // False, with the reason, when the objects reachable from the root are connected in a loop, lie
-// deeper than the depth limit, or are reached by more paths in all than the node limit.
-bool CheckFbxNodeTree(const std::vector<FbxConnection>& connections, std::string& reason);
+// deeper than the depth limit, or cost more in all, counted once for every path, than the limit.
+bool CheckFbxNodeTree(const std::vector<FbxConnection>& connections, const FbxNodeCosts& costs, std::string& reason);

@@ -1,13 +1,13 @@
 #include "fbx/FbxTextSizeCheck.h"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "fbx/FbxBinarySizeCheck.h"
-#include "fbx/FbxNodeTreeCheck.h"
+#include "fbx/FbxDocumentScan.h"
 #include "fbx/FbxSizeCheck.h"
 #include "fbx/FbxSizeCheckReason.h"
 
@@ -34,14 +34,23 @@ bool ReadNumber(std::string_view text, uint64_t& number)
     return i > 0;
 }
 
+// The first characters of a word as a refusal quotes them, unprintable ones as '?'.
+std::string Quoted(std::string_view word)
+{
+    std::string quoted(word.substr(0, 20));
+    for (char& c : quoted)
+        if (c < ' ' || c > '~') c = '?';
+    return quoted;
+}
+
 // One pass over the text as the reader splits it into words: a ';' starts a comment that runs to
 // the end of its line, a '"' starts a string that runs to the next '"', braces open and close
 // blocks, and a word followed by ':' names an element, whose values are the words up to the next
-// name or brace.
+// name or brace. Each element, value and block also goes to the document scan.
 class TextScan {
 public:
     TextScan(const uint8_t* text, uint64_t length, std::string& reason)
-        : m_text(reinterpret_cast<const char*>(text), length), m_reason(reason)
+        : m_text(reinterpret_cast<const char*>(text), length), m_reason(reason), m_document(reason)
     {
     }
 
@@ -61,13 +70,13 @@ public:
                 const size_t close = m_text.find('"', m_at + 1);
                 const size_t end = close == std::string_view::npos ? m_text.size() : close + 1;
                 m_line += std::count(m_text.begin() + m_at, m_text.begin() + end, '\n');
-                Value(m_text.substr(m_at, end - m_at));
+                if (!Value(m_text.substr(m_at, end - m_at))) return false;
                 m_at = end;
             } else if (!Word()) {
                 return false;
             }
         }
-        return CheckFbxNodeTree(m_connections, m_reason);
+        return m_document.Finish();
     }
 
 private:
@@ -82,54 +91,43 @@ private:
         if (next < m_text.size() && m_text[next] == ':') {
             m_line += std::count(m_text.begin() + m_at, m_text.begin() + next, '\n');
             m_at = next + 1;
-            m_element = word;
             m_valueCount = 0;
+            m_document.Element(word);
             return true;
         }
-        if (word[0] == '*' && m_valueCount == 0 && !CheckArrayCount(word.substr(1))) return false;
-        Value(word);
-        return true;
+        if (word[0] == '*' && m_valueCount == 0 && !CheckArrayCount(word)) return false;
+        return Value(word);
     }
 
-    void Value(std::string_view value)
+    bool Value(std::string_view value)
     {
-        if (m_valueCount < m_firstValues.size()) m_firstValues[m_valueCount] = value;
         ++m_valueCount;
-        // A connection: its kind ("OO", "OP", ...), then the child's and the parent's ids.
-        uint64_t child = 0;
-        uint64_t parent = 0;
-        if (m_valueCount == 3 && m_element == "C" && InConnections() && ReadNumber(m_firstValues[1], child) &&
-            ReadNumber(m_firstValues[2], parent)) {
-            m_connections.emplace_back(child, parent);
-        }
+        return m_document.Value(FbxValue{0, value});
     }
-
-    bool InConnections() const { return m_blocks.size() == 1 && m_blocks[0] == "Connections"; }
 
     // The reader parses each block in a call of its own.
     bool Brace(bool opens)
     {
-        if (opens) {
-            if (m_blocks.size() == kMaxFbxNesting)
-                return Refuse(m_reason, "records nested more than %zu deep at line %llu", kMaxFbxNesting, Ull(m_line));
-            m_blocks.push_back(m_element);
-        } else if (!m_blocks.empty()) {
-            m_blocks.pop_back();
-        }
-        m_element = {};
         m_valueCount = 0;
+        if (!opens) return m_depth == 0 || (--m_depth, m_document.Close());
+        if (m_depth == kMaxFbxNesting)
+            return Refuse(m_reason, "records nested more than %zu deep at line %llu", kMaxFbxNesting, Ull(m_line));
+        ++m_depth;
+        m_document.Open();
         return true;
     }
 
-    // An array's element count, the digits after an element's leading '*'. The reader reserves room
-    // for that many elements before it reads them; written out, n elements take at least n digits
-    // and n - 1 separators.
-    bool CheckArrayCount(std::string_view digits)
+    // An array's element count, the word "*count" that an array's values begin with. The reader
+    // reserves room for that many elements before it reads them; written out, n elements take at
+    // least n digits and n - 1 separators.
+    bool CheckArrayCount(std::string_view word)
     {
+        const std::string_view digits = word.substr(1);
+        if (digits.empty() || !IsDigit(digits[0]))
+            return Refuse(m_reason, "array count \"%s\" is not a number at line %llu", Quoted(word).c_str(), Ull(m_line));
         uint64_t count = 0;
         const bool fits64Bits = ReadNumber(digits, count);
         if (fits64Bits && count == 0) return true;
-        if (!fits64Bits && (digits.empty() || !IsDigit(digits[0]))) return true;   // not a count
         const uint64_t following = m_text.size() - m_at;
         if (!fits64Bits || count > (following + 1) / 2)
             return Refuse(m_reason, "array of %s%llu elements declared in the %llu characters after it at line %llu",
@@ -152,15 +150,13 @@ private:
 
     std::string_view m_text;
     std::string& m_reason;
+    FbxDocumentScan m_document;
     size_t m_at = 0;
     uint64_t m_line = 1;
-    std::vector<std::string_view> m_blocks;   // the names of the open blocks, outermost first
-    std::string_view m_element;               // the name of the element being read
-    std::array<std::string_view, 3> m_firstValues;   // its first values
-    uint64_t m_valueCount = 0;                        // and how many it has so far
+    size_t m_depth = 0;                       // braces open
+    uint64_t m_valueCount = 0;                // values of the element being read so far
     uint64_t m_claimed = 0;                   // characters the arrays so far need at least
     uint64_t m_arrayBytes = 0;                // what the arrays so far hold
-    std::vector<FbxConnection> m_connections;
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <ostream>
@@ -140,6 +141,73 @@ std::string BinaryConnections(const FbxLinks& links)
     return file.Close().Bytes();
 }
 
+// Objects 1 to n, each under the root.
+FbxLinks Star(uint64_t n)
+{
+    FbxLinks links;
+    for (uint64_t i = 1; i <= n; ++i) links.emplace_back(i, 0);
+    return links;
+}
+
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+// The text with every link to the root written with the given id instead of 0.
+std::string WithRootWrittenAs(const std::string& text, const std::string& id)
+{
+    return Replaced(text, ",0\n", "," + id + "\n");
+}
+
+// Twenty digits: the reader sees the value overflow 64 bits and takes 0, the root.
+const std::string kTwentyDigitRoot = "99999999999999999999";
+// Twenty digits that the reader reads past 64 bits without seeing it overflow: the nineteen-digit
+// number it begins with.
+const std::string kWrappingId = "20496382304121724017";
+const uint64_t kWrappedId = 2049638230412172401;
+
+std::string BinaryFrameRate(double rate)
+{
+    std::string bits(8, '\0');
+    std::memcpy(bits.data(), &rate, 8);
+    return BinaryFbx()
+        .Open("GlobalSettings")
+        .Open("Properties70")
+        .Record("P", {"S" + Little(15, 4) + "CustomFrameRate", "S" + Little(6, 4) + "double",
+                      "S" + Little(6, 4) + "Number", "S" + Little(0, 4), "D" + bits})
+        .Close()
+        .Close()
+        .Bytes();
+}
+
+// Stacks sharing one layer with one curve node and a curve of `keys` keys, in binary.
+std::string BinaryAnimation(uint64_t stacks, uint32_t keys)
+{
+    const auto id = [](uint64_t value) { return "L" + Little(value, 8); };
+    const auto text = [](const std::string& value) { return "S" + Little(value.size(), 4) + value; };
+    BinaryFbx file;
+    file.Open("Objects");
+    for (uint64_t i = 0; i < stacks; ++i) file.Open("AnimationStack", {id(100 + i), text("Take"), text("")}).Close();
+    file.Open("AnimationLayer", {id(20), text("Base"), text("")}).Close();
+    file.Open("AnimationCurveNode", {id(30), text("T"), text("")}).Close();
+    file.Open("AnimationCurve", {id(40), text(""), text("")})
+        .Record("KeyTime", {ArrayProperty('l', keys, 1, DeflatedZeros(8ull * keys))})
+        .Record("KeyValueFloat", {ArrayProperty('f', keys, 1, DeflatedZeros(4ull * keys))})
+        .Close()
+        .Close()
+        .Open("Connections");
+    const auto link = [&](uint64_t child, uint64_t parent) {
+        file.Record("C", {text("OO"), id(child), id(parent)});
+    };
+    for (uint64_t i = 0; i < stacks; ++i) link(20, 100 + i);
+    link(30, 20);
+    link(40, 30);
+    return file.Close().Bytes();
+}
+
 const FbxLinks kTree{{1, 0}, {2, 1}, {3, 1}, {4, 3}, {5, 0}, {4, 5}};
 const FbxLinks kLoop{{1, 0}, {2, 1}, {3, 2}, {1, 3}};
 const FbxLinks kLoopOffTheTree{{1, 0}, {2, 3}, {3, 2}};
@@ -241,12 +309,66 @@ const CheckCase kCases[] = {
     {"ConnectedInALoop", BinaryConnections(kLoop), "objects connected in a loop"},
     {"ConnectedInALoopOffTheTree", BinaryConnections(kLoopOffTheTree), nullptr},
     {"ConnectedIntoALatticeOfMillions", BinaryConnections(Lattice(20)),
-     "objects connected into more than 100000 nodes"},
+     "objects connected into nodes that would cost the reader more than 128 MiB"},
     {"TextConnectedTree", TextFbxOfNullModels(kTree), nullptr},
     {"TextConnectedPastTheDepthLimit", TextFbxOfNullModels(Chain(257)), "objects connected more than 256 deep"},
     {"TextConnectedInALoop", TextFbxOfNullModels(kLoop), "objects connected in a loop"},
     {"TextConnectedIntoALatticeOfMillions", TextFbxOfNullModels(Lattice(20)),
-     "objects connected into more than 100000 nodes"},
+     "objects connected into nodes that would cost the reader more than 128 MiB"},
+
+    // Ids as the reader reads them: past 64 bits it may take one for the root, or for another id.
+    {"TextLoopLinkedToTheRootByTwentyDigits", WithRootWrittenAs(TextFbxOfNullModels(kLoop), kTwentyDigitRoot),
+     "objects connected in a loop"},
+    {"TextChainLinkedToTheRootByTwentyDigits", WithRootWrittenAs(TextFbxOfNullModels(Chain(257)), kTwentyDigitRoot),
+     "objects connected more than 256 deep"},
+    {"TextLatticeLinkedToTheRootByTwentyDigits",
+     WithRootWrittenAs(TextFbxOfNullModels(Lattice(20)), kTwentyDigitRoot), "objects connected into nodes"},
+    {"TextLoopClosedByTwentyDigitsReadAsAnotherId",
+     Replaced(TextFbxOfNullModels({{1, 0}, {kWrappedId, 1}, {1, kWrappedId}}), "," + std::to_string(kWrappedId) + "\n",
+              "," + kWrappingId + "\n"),
+     "objects connected in a loop"},
+
+    // What nodes cost the reader: a base each, and each property of the table it reads.
+    {"NullModelsAtTheNodeLimit", TextFbxOfNullModels(Star(16384)), nullptr},
+    {"NullModelsPastTheNodeLimit", TextFbxOfNullModels(Star(16385)),
+     "objects connected into nodes that would cost the reader more than 128 MiB"},
+    {"NullModelsReadingATemplateOf71", TextFbxOfNullModels(Star(1600), 71), nullptr},
+    {"MoreNullModelsReadingATemplateOf71", TextFbxOfNullModels(Star(1700), 71),
+     "objects connected into nodes that would cost the reader more than 128 MiB"},
+
+    // Animation keys the reader builds: once per stack, per layer link and per curve node link.
+    {"AnimationAtTheKeyLimit", TextFbxOfAnimation(2, 1, 1 << 20), nullptr},
+    {"StacksSharingALayerPastTheKeyLimit", TextFbxOfAnimation(3, 1, 1 << 20),
+     "animation from which the reader would build 3145728 keys, more than 2097152"},
+    {"FiveHundredStacksSharingALayer", TextFbxOfAnimation(501, 1, 10000),
+     "animation from which the reader would build 5010000 keys"},
+    {"CurveNodeLinkedAThousandTimes", TextFbxOfAnimation(1, 1001, 10000),
+     "animation from which the reader would build 10010000 keys"},
+    {"BinaryAnimationAtTheKeyLimit", BinaryAnimation(2, 1 << 20), nullptr},
+    {"BinaryStacksSharingALayerPastTheKeyLimit", BinaryAnimation(3, 1 << 20),
+     "animation from which the reader would build 3145728 keys"},
+
+    // For every layer reference the reader scans every layer element of its type.
+    {"LayeredMeshAtTheLookupLimit", TextFbxOfLayeredMesh(64, 64), nullptr},
+    {"LayeredMeshPastTheLookupLimit", TextFbxOfLayeredMesh(64, 65),
+     "geometry 11 has 65 layer references over its layer elements, 4160 lookups, more than 4096"},
+    {"ThousandsOfReferencesOverThousandsOfElements", TextFbxOfLayeredMesh(2000, 2000),
+     "geometry 11 has 2000 layer references over its layer elements, 4000000 lookups"},
+
+    // Frame rates as the reader reads them, into a float.
+    {"FrameRateOfSixty", TextFbxOfFrameRate("60"), nullptr},
+    {"FrameRateNearestTheLargestFloat", TextFbxOfFrameRate("3e38"), nullptr},
+    {"FrameRateOfInfinity", TextFbxOfFrameRate("inf"), "a custom frame rate of inf"},
+    {"FrameRateOfMinusInfinity", TextFbxOfFrameRate("-Infinity"), "a custom frame rate of -inf"},
+    {"FrameRateThatIsNoNumber", TextFbxOfFrameRate("nan"), "a custom frame rate of nan"},
+    {"FrameRatePastTheLargestFloat", TextFbxOfFrameRate("1e39"), "a custom frame rate of inf"},
+    {"FrameRateOfZeroTimesInfinity", TextFbxOfFrameRate("0e39"), "a custom frame rate of nan"},
+    {"BinaryFrameRateOfSixty", BinaryFrameRate(60.0), nullptr},
+    {"BinaryFrameRatePastTheLargestFloat", BinaryFrameRate(1e300), "a custom frame rate of inf"},
+
+    // The reader would quote the whole rest of the file in its message.
+    {"TextArrayCountThatIsNoNumber", kTextFbxHeader + std::string("Vertices: *-1 {\n\ta: 0\n}\n"),
+     "array count \"*-1\" is not a number at line 2"},
 };
 
 class FbxSizeCheck : public testing::TestWithParam<CheckCase> {};

@@ -34,21 +34,98 @@ FbxLinks Lattice(uint64_t levels)
     return links;
 }
 
-std::string TextFbxOfNullModels(const FbxLinks& links)
+namespace {
+
+const char kHeaderExtension[] = "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
+
+std::string NodeTemplate(size_t properties)
+{
+    std::string text = "Definitions:  {\n\tObjectType: \"Model\" {\n\t\tPropertyTemplate: \"FbxNode\" {\n"
+                       "\t\t\tProperties70:  {\n";
+    for (size_t i = 0; i < properties; ++i)
+        text += "\t\t\t\tP: \"Setting" + std::to_string(i) + "\", \"Vector3D\", \"Vector\", \"\",0,0,0\n";
+    return text + "\t\t\t}\n\t\t}\n\t}\n}\n";
+}
+
+std::string Model(uint64_t id, const char* kind = "Null")
+{
+    const std::string name = std::to_string(id);
+    return "\tModel: " + name + ", \"Model::N" + name + "\", \"" + kind + "\" {\n\t\tVersion: 232\n\t}\n";
+}
+
+std::string Link(const char* kind, uint64_t child, uint64_t parent, const std::string& property = "")
+{
+    return "\tC: \"" + std::string(kind) + "\"," + std::to_string(child) + "," + std::to_string(parent) +
+           (property.empty() ? "" : ", \"" + property + "\"") + "\n";
+}
+
+std::string Values(size_t count, const std::string& first, const std::string& step)
+{
+    return count == 0 ? std::string() : first + Repeated("," + step, count - 1);
+}
+
+}  // namespace
+
+std::string TextFbxOfNullModels(const FbxLinks& links, size_t templateProperties)
 {
     std::set<uint64_t> objects;
     for (const auto& [child, parent] : links) objects.insert({child, parent});
     objects.erase(0);
-    std::string text = kTextFbxHeader;
-    text += "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\nObjects:  {\n";
-    for (const uint64_t id : objects) {
-        const std::string name = std::to_string(id);
-        text += "\tModel: " + name + ", \"Model::N" + name + "\", \"Null\" {\n\t\tVersion: 232\n\t}\n";
-    }
+    std::string text = kTextFbxHeader + std::string(kHeaderExtension);
+    if (templateProperties > 0) text += NodeTemplate(templateProperties);
+    text += "Objects:  {\n";
+    for (const uint64_t id : objects) text += Model(id);
     text += "}\nConnections:  {\n";
-    for (const auto& [child, parent] : links)
-        text += "\tC: \"OO\"," + std::to_string(child) + "," + std::to_string(parent) + "\n";
+    for (const auto& [child, parent] : links) text += Link("OO", child, parent);
     return text + "}\n";
+}
+
+std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys)
+{
+    constexpr uint64_t kModel = 10, kLayer = 20, kCurveNode = 30, kCurve = 40, kFirstStack = 100;
+    std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(kModel);
+    for (size_t i = 0; i < stacks; ++i) {
+        const std::string id = std::to_string(kFirstStack + i);
+        text += "\tAnimationStack: " + id + ", \"AnimStack::Take" + id + "\", \"\" {\n\t}\n";
+    }
+    text += "\tAnimationLayer: " + std::to_string(kLayer) + ", \"AnimLayer::Base\", \"\" {\n\t}\n";
+    text += "\tAnimationCurveNode: " + std::to_string(kCurveNode) + ", \"AnimCurveNode::T\", \"\" {\n\t}\n";
+    // One key a frame at 60 frames a second, in the file's time units.
+    std::string times;
+    for (size_t i = 0; i < keys; ++i) times += (i > 0 ? "," : "") + std::to_string(i * 769769300ull);
+    const std::string count = std::to_string(keys);
+    text += "\tAnimationCurve: " + std::to_string(kCurve) + ", \"AnimCurve::\", \"\" {\n\t\tKeyTime: *" + count +
+            " {\n\t\t\ta: " + times + "\n\t\t}\n\t\tKeyValueFloat: *" + count + " {\n\t\t\ta: " +
+            Values(keys, "0", "0") + "\n\t\t}\n\t}\n}\nConnections:  {\n";
+    text += Link("OO", kModel, 0);
+    for (size_t i = 0; i < stacks; ++i) text += Link("OO", kLayer, kFirstStack + i);
+    text += Repeated(Link("OO", kCurveNode, kLayer), curveNodeLinks);
+    text += Link("OP", kCurveNode, kModel, "Lcl Translation") + Link("OP", kCurve, kCurveNode, "d|X");
+    return text + "}\n";
+}
+
+std::string TextFbxOfLayeredMesh(size_t elements, size_t references)
+{
+    std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(10, "Mesh") +
+                       "\tGeometry: 11, \"Geometry::\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
+                       "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n";
+    for (size_t i = 0; i < elements; ++i)
+        text += "\t\tLayerElementUV: " + std::to_string(i) +
+                " {\n\t\t\tMappingInformationType: \"ByPolygonVertex\"\n\t\t\tReferenceInformationType: \"Direct\"\n"
+                "\t\t\tUV: *6 {\n\t\t\t\ta: 0,0,1,0,0,1\n\t\t\t}\n\t\t}\n";
+    for (size_t i = 0; i < references; ++i)
+        text += "\t\tLayer: " + std::to_string(i) +
+                " {\n\t\t\tLayerElement:  {\n\t\t\t\tType: \"LayerElementUV\"\n\t\t\t\tTypedIndex: " +
+                std::to_string(elements > 0 ? i % elements : 0) + "\n\t\t\t}\n\t\t}\n";
+    return text + "\t}\n}\nConnections:  {\n" + Link("OO", 10, 0) + Link("OO", 11, 10) + "}\n";
+}
+
+std::string TextFbxOfFrameRate(const std::string& rate)
+{
+    return kTextFbxHeader + std::string(kHeaderExtension) +
+           "GlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n\t\tP: \"TimeMode\", \"enum\", \"\", \"\",14\n"
+           "\t\tP: \"CustomFrameRate\", \"double\", \"Number\", \"\"," +
+           rate + "\n\t}\n}\n";
 }
 
 }  // namespace testing_support

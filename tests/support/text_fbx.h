@@ -1,5 +1,6 @@
-// Text FBX files made in tests, for the checks of what a file may declare: braces nested deep,
-// and null models connected in shapes that make the node tree deep or wide.
+// Text FBX files made in tests, for the checks of what a file may declare and what the reader
+// builds from it: braces nested deep, null models connected in shapes that make the node tree deep
+// or wide, animation stacks sharing layers, meshes with many layers, and odd frame rates.
 #pragma once
 
 #include <cstdint>
@@ -29,7 +30,19 @@ FbxLinks Chain(uint64_t length);
 FbxLinks Lattice(uint64_t levels);
 
 // A text FBX whose objects (every id the links name but the root) are null models, connected as
-// given.
-std::string TextFbxOfNullModels(const FbxLinks& links);
+// given. With template properties, the file's node template holds that many, and the models have
+// no property table of their own, so each reads the template's.
+std::string TextFbxOfNullModels(const FbxLinks& links, size_t templateProperties = 0);
+
+// A model animated by one curve of `keys` keys, on one curve node linked `curveNodeLinks` times to
+// one layer, which `stacks` stacks share.
+std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys);
+
+// A triangle mesh with `elements` UV layer elements and `references` layers, each referencing one
+// of them (by turns).
+std::string TextFbxOfLayeredMesh(size_t elements, size_t references);
+
+// A file whose global settings ask for a custom frame rate written as given.
+std::string TextFbxOfFrameRate(const std::string& rate);
 
 }  // namespace testing_support

@@ -1,0 +1,82 @@
+// What the reader builds from a file's objects, templates and links, gathered while the size
+// checks walk the file (text and binary alike hand it each element, value and block) and bounded
+// at the costs measured for the reader: the node tree the connections make, the animation keys
+// that stacks, layers, curve nodes and curves multiply, the lookups of a mesh's layers, and the
+// frame rate that animation times are scaled by.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "fbx/FbxNodeTreeCheck.h"
+#include "fbx/FbxValue.h"
+
+class FbxDocumentScan {
+public:
+    explicit FbxDocumentScan(std::string& reason) : m_reason(reason) {}
+
+    // A new element of the block being read (the top level at first).
+    void Element(std::string_view name);
+    // Value, Close and Finish return false, with the reason set, as soon as the file is refused.
+    // The next value of that element.
+    bool Value(const FbxValue& value);
+    // The element's own elements follow, up to the matching Close.
+    void Open();
+    bool Close();
+    // After the last element: the rules that need the whole file.
+    bool Finish();
+
+private:
+    // The blocks whose elements matter to the rules.
+    enum class Block {
+        Other,
+        Objects,
+        Connections,
+        Definitions,
+        ModelDefinition,         // Definitions' ObjectType "Model"
+        NodeTemplate,            // its PropertyTemplate "FbxNode"
+        NodeTemplateProperties,  // that template's Properties70
+        GlobalSettings,
+        GlobalProperties,
+        Model,
+        ModelProperties,
+        Geometry,
+        Layer,
+        LayerElement,
+        Curve,
+    };
+    struct Frame {
+        Block block;
+        uint64_t object;   // the object the block belongs to, under Objects
+    };
+    struct Geometry {
+        std::unordered_map<std::string_view, uint64_t> elements;   // its elements by name
+        std::vector<std::string_view> references;                   // the types its layers name
+    };
+
+    Block ParentBlock() const { return m_open.empty() ? Block::Other : m_open.back().block; }
+    uint64_t ParentObject() const { return m_open.empty() ? 0 : m_open.back().object; }
+    Block BlockOfElement() const;
+    bool ElementValue(const FbxValue& value);
+    bool CheckGeometry(uint64_t object);
+    bool CheckFrameRate(const FbxValue& value);
+    bool CheckAnimation() const;
+
+    std::string& m_reason;
+    std::vector<Frame> m_open;          // the open blocks, outermost first
+    std::string_view m_element;         // the element being read
+    std::vector<FbxValue> m_values;     // its first values, as far as the rules need them
+    uint64_t m_valueCount = 0;
+    uint64_t m_elementObject = 0;       // its id, when it is an object
+    bool m_elementIsObject = false;
+
+    std::unordered_map<uint64_t, std::string_view> m_kinds;       // object id -> element name
+    std::unordered_map<uint64_t, uint64_t> m_modelProperties;     // models with a table of their own
+    uint64_t m_nodeTemplateProperties = 0;
+    std::unordered_map<uint64_t, uint64_t> m_curveKeys;
+    std::vector<FbxConnection> m_connections;
+    Geometry m_geometry;                // the geometry being read
+};
