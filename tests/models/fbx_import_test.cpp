@@ -333,10 +333,13 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
 
 // Files that declare far more than they hold, or than the reader should build: a few flipped bits
 // in a binary array's element count or a compressed array's count, a damaged file found by
-// fuzzing, text nested or nodes chained deep enough to exhaust the reader's stack, a text array
-// count of two billion, nodes whose paths from the root number in the tens of millions, and a
-// gigabyte of honest zeros compressed into a megabyte. Each is refused as a bad
-// file, with one line naming it, before the reader builds anything.
+// fuzzing, text nested or nodes chained deep enough to exhaust the reader's stack (also under a
+// root written in twenty digits, which the reader takes for 0), a text array count of two billion
+// or of no number, nodes whose paths from the root number in the tens of millions or that each
+// copy a large template, stacks and links that make the reader build the same keys hundreds of
+// times, layers looked up over each other, a frame rate of infinity, and a gigabyte of honest zeros
+// compressed into a megabyte. Each is refused as a bad file, with one line naming it, before the
+// reader builds anything.
 TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
 {
     const std::string heart = ReadText("Resources/fbx/Heart.fbx");
@@ -361,7 +364,24 @@ TEST_F(FbxImport, DamagedAndHostileFilesAreRefusedCheaply)
         {"text of null models chained 20,000 deep", TextFbxOfNullModels(Chain(20000)),
          "objects connected more than 256 deep"},
         {"text of null models joining and parting 26 levels", TextFbxOfNullModels(Lattice(26)),
-         "objects connected into more than 100000 nodes"},
+         "objects connected into nodes that would cost the reader more than 128 MiB"},
+        {"null models looped under a twenty-digit root",
+         WithRootWrittenAs(TextFbxOfNullModels({{1, 0}, {2, 1}, {1, 2}}), kTwentyDigitRoot), "objects connected in a loop"},
+        {"null models chained 100,000 deep under a twenty-digit root",
+         WithRootWrittenAs(TextFbxOfNullModels(Chain(100000)), kTwentyDigitRoot), "objects connected more than 256 deep"},
+        {"null models joining and parting 40 levels under twenty-digit roots",
+         WithRootWrittenAs(TextFbxOfNullModels(Lattice(40)), kTwentyDigitRoot), "objects connected into nodes"},
+        {"99,990 null models reading a template of 71 properties", TextFbxOfNullModels(Star(99990), 71),
+         "objects connected into nodes that would cost the reader more than 128 MiB"},
+        {"501 stacks sharing a layer with a 100,000-key curve", TextFbxOfAnimation(501, 1, 100000),
+         "animation from which the reader would build 50100000 keys"},
+        {"a curve node linked 1,001 times to its layer", TextFbxOfAnimation(1, 1001, 100000),
+         "animation from which the reader would build 100100000 keys"},
+        {"40,000 UV layers on one mesh", TextFbxOfLayeredMesh(40000, 40000),
+         "geometry 11 has 40000 layer references over its layer elements"},
+        {"a custom frame rate of infinity", TextFbxOfFrameRate("inf"), "a custom frame rate of inf"},
+        {"an array count of minus one", kTextFbxHeader + std::string("Vertices: *-1 {\n\ta: 0\n}\n") + std::string(2000, ';'),
+         "array count \"*-1\" is not a number"},
         {"honest gigabyte in a megabyte",
          BinaryFbx().Record("Vertices", {ArrayProperty('d', 1u << 27, 1, DeflatedZeros(1ull << 30))}).Bytes(),
          "arrays hold more than 256 MiB in all"},

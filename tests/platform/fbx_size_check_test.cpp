@@ -141,29 +141,6 @@ std::string BinaryConnections(const FbxLinks& links)
     return file.Close().Bytes();
 }
 
-// Objects 1 to n, each under the root.
-FbxLinks Star(uint64_t n)
-{
-    FbxLinks links;
-    for (uint64_t i = 1; i <= n; ++i) links.emplace_back(i, 0);
-    return links;
-}
-
-// The text with every `from` replaced by `to`.
-std::string Replaced(std::string text, const std::string& from, const std::string& to)
-{
-    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
-    return text;
-}
-
-// The text with every link to the root written with the given id instead of 0.
-std::string WithRootWrittenAs(const std::string& text, const std::string& id)
-{
-    return Replaced(text, ",0\n", "," + id + "\n");
-}
-
-// Twenty digits: the reader sees the value overflow 64 bits and takes 0, the root.
-const std::string kTwentyDigitRoot = "99999999999999999999";
 // Twenty digits that the reader reads past 64 bits without seeing it overflow: the nineteen-digit
 // number it begins with.
 const std::string kWrappingId = "20496382304121724017";

@@ -17,6 +17,13 @@ std::string TextFbxNested(size_t depth, const std::string& inside)
     return kTextFbxHeader + Repeated("a:{", depth) + inside + std::string(depth, '}');
 }
 
+FbxLinks Star(uint64_t count)
+{
+    FbxLinks links;
+    for (uint64_t i = 1; i <= count; ++i) links.emplace_back(i, 0);
+    return links;
+}
+
 FbxLinks Chain(uint64_t length)
 {
     FbxLinks links;
@@ -78,6 +85,17 @@ std::string TextFbxOfNullModels(const FbxLinks& links, size_t templateProperties
     text += "}\nConnections:  {\n";
     for (const auto& [child, parent] : links) text += Link("OO", child, parent);
     return text + "}\n";
+}
+
+std::string Replaced(std::string text, const std::string& from, const std::string& to)
+{
+    for (size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size()) text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string WithRootWrittenAs(const std::string& text, const std::string& id)
+{
+    return Replaced(text, ",0\n", "," + id + "\n");
 }
 
 std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys)

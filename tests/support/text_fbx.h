@@ -23,6 +23,9 @@ std::string TextFbxNested(size_t depth, const std::string& inside = "");
 // (child, parent) object ids as a file's Connections list them; 0 is the scene's root.
 using FbxLinks = std::vector<std::pair<uint64_t, uint64_t>>;
 
+// Objects 1 to `count`, each under the root.
+FbxLinks Star(uint64_t count);
+
 // Objects 1 to `length`, each the child of the one before.
 FbxLinks Chain(uint64_t length);
 
@@ -33,6 +36,15 @@ FbxLinks Lattice(uint64_t levels);
 // given. With template properties, the file's node template holds that many, and the models have
 // no property table of their own, so each reads the template's.
 std::string TextFbxOfNullModels(const FbxLinks& links, size_t templateProperties = 0);
+
+// Twenty digits: the reader sees the value overflow 64 bits and takes 0, the root.
+inline constexpr char kTwentyDigitRoot[] = "99999999999999999999";
+
+// The text with every `from` replaced by `to`.
+std::string Replaced(std::string text, const std::string& from, const std::string& to);
+
+// A file of TextFbxOfNullModels with every link to the root written with the given id, not 0.
+std::string WithRootWrittenAs(const std::string& text, const std::string& id);
 
 // A model animated by one curve of `keys` keys, on one curve node linked `curveNodeLinks` times to
 // one layer, which `stacks` stacks share.
