@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <cstdint>
 #include <string>
 
 struct FBXModelData;
@@ -16,3 +17,7 @@ HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::w
 // The key of mesh `index` of the model `name` ("%ls_%02d"); false when it would not fit the
 // 128-character key buffer that the rest of the engine expects.
 bool FormatMeshKey(const std::wstring& name, int index, std::wstring& key);
+
+// The whole 1/60 s frames in a span of `seconds`: 0 for a span that is negative or not a number,
+// and the counter's largest value for one longer than it can count (an infinite one included).
+int32_t WholeFramesIn(double seconds);
