@@ -469,6 +469,33 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
     EXPECT_EQ(app.Meshes().vertexBuffers.size(), 3u);
 }
 
+// Each mesh costs a model its buffers, so a model may have only so many; a clip makes none and may
+// hold any number.
+TEST_F(FbxImport, AModelOfMoreMeshesThanTheLimitIsRefusedBeforeAnyBufferIsMade)
+{
+    const auto triangles = [&](const std::string& file, int count) {
+        FbxFixtureScene scene;
+        scene.materials = {FbxFixtureMaterial("Gold")};
+        for (int i = 0; i < count; ++i) scene.meshes.push_back(TriangleMesh("T" + std::to_string(i), static_cast<float>(i)));
+        return Write(file, scene);
+    };
+    const std::wstring over = triangles("over.fbx", kMaxMeshesPerModel + 1);
+    platform::testing::ClearDebuggerOutput();
+    EXPECT_EQ(store->LoadModel(over, L"Over"), E_FAIL);
+    EXPECT_EQ(platform::testing::DebuggerOutput(),
+              "cannot load model " + std::filesystem::path(over).string() + ": " +
+                  std::to_string(kMaxMeshesPerModel + 1) + " meshes, more than the " +
+                  std::to_string(kMaxMeshesPerModel) + " a model may have\n");
+    EXPECT_EQ(store->GetModel(L"Over"), nullptr);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.empty());
+    EXPECT_TRUE(app.Meshes().indexBuffers.empty());
+    ASSERT_EQ(store->LoadAnimation(over, L"Over"), S_OK);
+
+    ASSERT_EQ(store->LoadModel(triangles("limit.fbx", kMaxMeshesPerModel), L"Limit"), S_OK);
+    EXPECT_EQ(store->GetModel(L"Limit")->meshes.size(), static_cast<size_t>(kMaxMeshesPerModel));
+    EXPECT_EQ(app.Meshes().vertexBuffers.size(), static_cast<size_t>(kMaxMeshesPerModel));
+}
+
 // Files that declare far more than they hold, or than the reader should build: a few flipped bits
 // in a binary array's element count or a compressed array's count, a damaged file found by
 // fuzzing, text nested or nodes chained deep enough to exhaust the reader's stack, a text array
