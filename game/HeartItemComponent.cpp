@@ -1,5 +1,6 @@
 #include "game/HeartItemComponent.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <ctime>
 
@@ -30,11 +31,13 @@ void HeartItemComponent::Initialize()
         data->scale = DirectX::XMFLOAT3(kHeartScale, kHeartScale, kHeartScale);
         data->dirty = true;
     }
-    // Without its model the heart has no size: a sphere of radius 0 still touches a player that
-    // stands on its centre.
+    // Without its model, or with bounds that are no size (a model without meshes keeps them
+    // inverted), the heart has no size: a sphere of radius 0 still touches a player that stands on
+    // its centre, where an infinite one would touch the player anywhere.
     const auto* fbx = dynamic_cast<const FBXCharacterData*>(data);
     const FBXModelData* model = fbx == nullptr ? nullptr : fbx->model;
-    offset = model == nullptr ? 0.0f : (model->boundsMax.y - model->boundsMin.y) * kHeartScale * 0.5f;
+    const float height = model == nullptr ? 0.0f : model->boundsMax.y - model->boundsMin.y;
+    offset = std::isfinite(height) && height > 0.0f ? height * kHeartScale * 0.5f : 0.0f;
     sphere.radius = offset * kRadiusFactor;
     sphere.radiusSquared = sphere.radius * sphere.radius;
     sphere.SetLayer(kHeartLayer, kHeartTag);

@@ -7,6 +7,7 @@
 
 #include "engine/Application.h"
 #include "engine/CharacterData.h"
+#include "engine/FileProblemReport.h"
 #include "engine/GameObject.h"
 #include "game/CameraChangerComponent.h"
 #include "game/FlyingCameraController.h"
@@ -40,6 +41,20 @@ HRESULT LoadModel(const PlayModelFile& file)
     return models->LoadModel(file.path, file.name);
 }
 
+// A model the screen stands on or collects: one whose file holds no mesh (a clip in its place,
+// say) would have no triangles and bounds that are no size, so the ground would let the player fall
+// forever and a heart would reach the player from anywhere. It is named once, like a missing file,
+// and given back, so that the next attempt reads the file again.
+HRESULT LoadModelWithMeshes(const PlayModelFile& file)
+{
+    if (FAILED(LoadModel(file))) return E_FAIL;
+    FBXModelManager* models = FBXModelManager::GetInstance();
+    if (!models->GetModel(file.name)->meshes.empty()) return S_OK;
+    ReportFileProblem("cannot load model", file.path, "no mesh in it");
+    models->UnloadModel(file.name);
+    return E_FAIL;
+}
+
 HRESULT LoadAnimation(const PlayModelFile& file)
 {
     FBXModelManager* models = FBXModelManager::GetInstance();
@@ -59,7 +74,7 @@ HRESULT AddTerrain(KestrelScene& scene, const PlayModelFile& file, std::optional
         data->position = *platformBase;
         data->dirty = true;
     }
-    if (FAILED(LoadModel(file))) return E_FAIL;
+    if (FAILED(LoadModelWithMeshes(file))) return E_FAIL;
     data->SetModel(file.name);
     auto object = std::make_unique<GameObject>(data.release());
     auto* terrain = new TerrainComponent;
@@ -140,7 +155,7 @@ void AddOnScreenText(KestrelScene& scene)
 
 HRESULT AddHearts(KestrelScene& scene)
 {
-    if (FAILED(LoadModel(kHeartModel))) return E_FAIL;
+    if (FAILED(LoadModelWithMeshes(kHeartModel))) return E_FAIL;
     for (const HeartPlacement& placement : kHeartTable) {
         auto data = std::make_unique<FBXCharacterData>();
         data->SetModel(kHeartModel.name);

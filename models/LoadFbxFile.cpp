@@ -2,6 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cwchar>
 #include <string>
@@ -40,6 +41,16 @@ bool FormatMeshKey(const std::wstring& name, int index, std::wstring& key)
     if (written < 0 || static_cast<size_t>(written) >= kMeshKeyCapacity) return false;
     key.assign(buffer, static_cast<size_t>(written));
     return true;
+}
+
+int32_t WholeFramesIn(double seconds)
+{
+    const double frames = std::floor(seconds / kFrameTime);
+    // Written so that NaN fails the first test: a span that is no length has no frames, and one
+    // too long for the counter is clamped; converting either would be undefined.
+    if (!(frames > 0.0)) return 0;
+    if (frames >= static_cast<double>(INT32_MAX)) return INT32_MAX;
+    return static_cast<int32_t>(frames);
 }
 
 HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::wstring& name, bool animationOnly)
@@ -90,9 +101,7 @@ HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::w
         record->startTime = span.GetStart().GetSecondDouble();
         record->stopTime = span.GetStop().GetSecondDouble();
         record->frameTime = kFrameTime;
-        const double frames = std::floor((record->stopTime - record->startTime) / kFrameTime);
-        // A span too long for the counter is clamped rather than left undefined.
-        record->frameCount = frames >= 2147483647.0 ? 2147483647 : frames <= 0.0 ? 0 : static_cast<int32_t>(frames);
+        record->frameCount = WholeFramesIn(record->stopTime - record->startTime);
         record->animStack = stack;
         scene->SetCurrentAnimationStack(stack);
     }
@@ -104,6 +113,10 @@ HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::w
         importer->Destroy();
         return S_OK;
     }
+
+    if (scene->GetMeshCount() > kMaxMeshesPerModel)
+        return fail(std::to_string(scene->GetMeshCount()) + " meshes, more than the " +
+                    std::to_string(kMaxMeshesPerModel) + " a model may have");
 
     for (int i = 0; i < scene->GetMaterialCount(); ++i) LoadMaterial(record, name, scene->GetMaterial(i));
 

@@ -13,6 +13,25 @@ namespace {
 // The reader keeps a stack's keys relative to its start, so the stack's own time starts at 0.
 constexpr double kDefaultTicksPerSecond = 25.0;   // what the reader means by 0
 
+bool IsPositiveFinite(double value) { return std::isfinite(value) && value > 0.0; }
+
+// The rate keys are evaluated at. A rate that is no rate (infinite, not a number, negative) also
+// falls back to the default, so that the stack's only time, 0, is tick 0 rather than NaN.
+double TicksPerSecond(const aiAnimation* source)
+{
+    return IsPositiveFinite(source->mTicksPerSecond) ? source->mTicksPerSecond : kDefaultTicksPerSecond;
+}
+
+// The stack's length in seconds. A file may declare a rate or a span the reader turns into
+// infinities or NaN (an infinite custom frame rate, say): the span is then empty, not NaN seconds.
+double SpanSeconds(const aiAnimation* source)
+{
+    const double rate = source->mTicksPerSecond == 0.0 ? kDefaultTicksPerSecond : source->mTicksPerSecond;
+    if (!IsPositiveFinite(rate) || !IsPositiveFinite(source->mDuration)) return 0.0;
+    const double seconds = source->mDuration / rate;
+    return std::isfinite(seconds) ? seconds : 0.0;
+}
+
 template <class Key>
 size_t FindSegment(const Key* keys, unsigned count, double ticks)
 {
@@ -33,7 +52,8 @@ double Factor(const Key* keys, unsigned count, double ticks, size_t& index)
     index = FindSegment(keys, count, ticks);
     if (index + 1 >= count || ticks <= keys[index].mTime) return 0.0;
     const double span = keys[index + 1].mTime - keys[index].mTime;
-    if (span <= 0.0) return 0.0;
+    // Keys at NaN ticks (a rate the reader multiplied into them) give no span either.
+    if (!(span > 0.0)) return 0.0;
     return (ticks - keys[index].mTime) / span;
 }
 
@@ -98,10 +118,10 @@ void InterpolateRotation(const aiQuatKey* keys, unsigned count, double ticks, do
 
 FbxAnimStack::FbxAnimStack(FbxScene* scene, const aiAnimation* source)
     : m_name(source->mName.C_Str()), m_source(source),
-      m_ticksPerSecond(source->mTicksPerSecond > 0.0 ? source->mTicksPerSecond : kDefaultTicksPerSecond)
+      m_ticksPerSecond(TicksPerSecond(source))
 {
     m_span.start.SetSecondDouble(0.0);
-    m_span.stop.SetSecondDouble(source->mDuration > 0.0 ? source->mDuration / m_ticksPerSecond : 0.0);
+    m_span.stop.SetSecondDouble(SpanSeconds(source));
 
     m_channels.assign(static_cast<size_t>(scene->GetNodeCount()), nullptr);
     for (unsigned c = 0; c < source->mNumChannels; ++c) {

@@ -84,11 +84,15 @@ public:
         fs::create_directories(file.parent_path());
         std::ofstream(file, std::ios::binary) << contents;
     }
-    // The first half of a file as the build has it (a path below Resources/).
-    std::string FirstHalfOf(const std::string& relative) const
+    // A file as the build has it (a path below Resources/).
+    std::string Contents(const std::string& relative) const
     {
         std::ifstream file(source_ / relative, std::ios::binary);
-        std::string contents((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+        return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    }
+    std::string FirstHalfOf(const std::string& relative) const
+    {
+        std::string contents = Contents(relative);
         contents.resize(contents.size() / 2);
         return contents;
     }
@@ -308,10 +312,11 @@ TEST_F(GameRunTest, AMissingOrDamagedShaderObjectEndsStartUpWithOneNamingTheFile
     }
 }
 
-// A model file missing or damaged when play is built: every frame tries again, keeping what
-// earlier attempts loaded and reading only the files the model store does not hold, until the file
-// is back. The file is named once, with why, however many attempts fail.
-enum class Fault { Missing, CutShort, RandomBytes, DeeplyNestedText };
+// A model file missing or damaged when play is built, or a clip without meshes in the place of a
+// model the player stands on or collects: every frame tries again, keeping what earlier attempts
+// loaded and reading only the files the model store does not hold, until the file is back. The file
+// is named once, with why, however many attempts fail.
+enum class Fault { Missing, CutShort, RandomBytes, DeeplyNestedText, ClipWithoutMeshes };
 
 struct MissingModelCase {
     const char* name;
@@ -350,6 +355,8 @@ TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUn
     // A text model whose braces nest 50,000 deep: the reader would take one call per brace.
     if (c.fault == Fault::DeeplyNestedText)
         directory.Damage("fbx/" + c.file, testing_support::TextFbxNested(50000));
+    if (c.fault == Fault::ClipWithoutMeshes)
+        directory.Damage("fbx/" + c.file, directory.Contents("fbx/LarkAnime/lark_WAIT00.fbx"));
     testing_support::FileReadWatch modelFiles(fs::current_path() / "Resources" / "fbx");
     std::map<int, std::set<std::string>> reads;  // by frame, the model files its screen change read
     int32_t stateWhileMissing = 0;
@@ -403,7 +410,13 @@ INSTANTIATE_TEST_SUITE_P(
         MissingModelCase{"TerrainOfRandomBytes", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
                          Fault::RandomBytes, "[^\n]+"},
         MissingModelCase{"HeartOfDeeplyNestedText", "Heart.fbx", kPlayModelFiles, {"Heart.fbx"},
-                         Fault::DeeplyNestedText, "records nested more than 64 deep at line 2"}),
+                         Fault::DeeplyNestedText, "records nested more than 64 deep at line 2"},
+        // Read whole, then given back: a heart without a size would be collected from anywhere, and
+        // ground without triangles would let the player fall forever.
+        MissingModelCase{"HeartAsAClip", "Heart.fbx", kPlayModelFiles, {"Heart.fbx"}, Fault::ClipWithoutMeshes,
+                         "no mesh in it"},
+        MissingModelCase{"TerrainAsAClip", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
+                         Fault::ClipWithoutMeshes, "no mesh in it"}),
     CaseName());
 
 TEST_F(GameRunTest, WithoutSoundFilesTheGameIsSilentAndPlaysOnNamingEachOnce)

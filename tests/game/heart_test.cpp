@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
+#include <limits>
 
 #include "engine/CollisionManager.h"
 #include "game/LarkPlayer.h"
 #include "models/FBXCharacterData.h"
+#include "models/FBXModelManager.h"
 #include "support/player_fixture.h"
 
 using namespace DirectX;
@@ -54,6 +57,40 @@ TEST_F(HeartTest, InitializeScalesTheHeartAndSizesItsSphereFromTheModel)
     EXPECT_EQ(heart->sphere.type, 5);
     EXPECT_EQ(heart->sphere.layer, 6);
     EXPECT_EQ(heart->collected, 0);
+}
+
+// Bounds that are no size, as a model without meshes keeps them, make a heart of no size rather
+// than one whose sphere reaches the player from anywhere.
+TEST_F(HeartTest, ModelBoundsThatAreNoSizeGiveAHeartOfNoSize)
+{
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        const char* name;
+        XMFLOAT3 low;
+        XMFLOAT3 high;
+    };
+    const Case cases[] = {
+        {"as a model without meshes leaves them", {FLT_MAX, FLT_MAX, FLT_MAX}, {-FLT_MAX, -FLT_MAX, -FLT_MAX}},
+        {"upside down", {0, 60, 0}, {0, 0, 0}},
+        {"not a number", {0, kNaN, 0}, {0, 60, 0}},
+        {"infinite", {0, -kInfinity, 0}, {0, 60, 0}},
+        {"too tall for a float", {0, -FLT_MAX, 0}, {0, FLT_MAX, 0}},
+    };
+    StandingPlayer();
+    FBXModelData* model = FBXModelManager::GetInstance()->GetModel(L"GoldenHeart");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        model->boundsMin = c.low;
+        model->boundsMax = c.high;
+        HeartItemComponent* heart = AddHeart({3, 0, 8});
+        EXPECT_EQ(heart->offset, 0.0f);
+        EXPECT_EQ(heart->sphere.radius, 0.0f);
+        EXPECT_EQ(heart->sphere.radiusSquared, 0.0f);
+        Frame();
+        EXPECT_EQ(heart->collected, 0);
+        heart->owner->active = false;  // out of the next case
+    }
 }
 
 TEST_F(HeartTest, AnUntouchedHeartIsDrawnRegisteredAndSpinsEveryFrame)

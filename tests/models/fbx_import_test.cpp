@@ -5,13 +5,20 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
+#include <memory>
 #include <string>
 
+#include <assimp/Importer.hpp>
+#include <assimp/anim.h>
+#include <assimp/postprocess.h>
+#include <assimp/scene.h>
 #include <fbxsdk.h>
 
 #include "engine/FileProblemReport.h"
@@ -254,6 +261,137 @@ TEST_F(FbxImport, FrameCountsAreWholeFramesOfTheSpan)
     EXPECT_EQ(still->stopTime, 0.0);
 }
 
+TEST(WholeFrames, AnySpanGivesACountWithoutOverflow)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    struct Case {
+        double seconds;
+        int32_t frames;
+    };
+    const Case cases[] = {
+        {2.0, 120},
+        {1.0, 60},
+        {0.9999, 59},
+        {0.01, 0},
+        {0.0, 0},
+        {-0.5, 0},
+        {-1e300, 0},
+        {-kInfinity, 0},
+        {std::numeric_limits<double>::quiet_NaN(), 0},
+        {35791394.0, 2147483640},  // a little short of the largest count
+        {35791395.0, INT32_MAX},
+        {1e300, INT32_MAX},
+        {kInfinity, INT32_MAX},
+    };
+    for (const Case& c : cases) EXPECT_EQ(WholeFramesIn(c.seconds), c.frames) << c.seconds;
+}
+
+// A clip whose custom frame rate (time mode 14) is infinite and whose stack starts one tick before
+// 0: the reader gives the stack an infinite tick rate, an infinite duration and keys at NaN and
+// infinite ticks.
+constexpr char kClipOfInfiniteFrameRate[] = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+    FBXVersion: 7400
+}
+GlobalSettings:  {
+    Properties70:  {
+        P: "TimeMode", "enum", "", "",14
+        P: "CustomFrameRate", "double", "Number", "",inf
+    }
+}
+Objects:  {
+    Model: 100, "Model::Bone", "Null" {
+    }
+    AnimationStack: 1000, "AnimStack::Take", "" {
+        Properties70:  {
+            P: "LocalStart", "KTime", "Time", "",-1
+            P: "LocalStop", "KTime", "Time", "",46186158000
+        }
+    }
+    AnimationLayer: 2000, "AnimLayer::Layer", "" {
+    }
+    AnimationCurveNode: 3000, "AnimCurveNode::T", "" {
+        Properties70:  {
+            P: "d|X", "Number", "", "A",0
+        }
+    }
+    AnimationCurve: 4000, "AnimCurve::", "" {
+        KeyVer: 4009
+        KeyTime: *2 {
+            a: 0,46186158000
+        }
+        KeyValueFloat: *2 {
+            a: 0.5,1
+        }
+    }
+}
+Connections:  {
+    C: "OO",100,0
+    C: "OO",2000,1000
+    C: "OO",3000,2000
+    C: "OP",3000,100, "Lcl Translation"
+    C: "OP",4000,3000, "d|X"
+}
+)";
+
+// A stack's span comes from the reader's tick rate and duration; a pair that makes no length gives
+// an empty span, never NaN or infinite seconds.
+TEST(AnimationStack, ARateOrDurationThatIsNoLengthGivesAnEmptySpan)
+{
+    constexpr double kInfinity = std::numeric_limits<double>::infinity();
+    constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        double ticksPerSecond;
+        double duration;
+        double seconds;
+    };
+    const Case cases[] = {
+        {30.0, 60.0, 2.0},
+        {0.0, 50.0, 2.0},  // no rate given: the reader's 25
+        {30.0, 0.0, 0.0},
+        {30.0, -60.0, 0.0},
+        {-30.0, 60.0, 0.0},
+        {kInfinity, kInfinity, 0.0},
+        {kInfinity, 60.0, 0.0},
+        {kNaN, 60.0, 0.0},
+        {30.0, kNaN, 0.0},
+        {30.0, kInfinity, 0.0},
+        {1e-300, 1e300, 0.0},  // each finite, their quotient not
+    };
+    FbxScene* scene = FbxScene::Create(nullptr, "empty");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.ticksPerSecond << " ticks a second, " << c.duration << " ticks");
+        aiAnimation source;
+        source.mTicksPerSecond = c.ticksPerSecond;
+        source.mDuration = c.duration;
+        const FbxAnimStack stack(scene, &source);
+        EXPECT_EQ(stack.GetLocalTimeSpan().GetStart().GetSecondDouble(), 0.0);
+        EXPECT_EQ(stack.GetLocalTimeSpan().GetStop().GetSecondDouble(), c.seconds);
+    }
+    scene->Destroy();
+
+    // The same through a file, read here without the importer's checks of what a file may
+    // declare: the span is empty and the one time in it poses the node at its first key.
+    auto reader = std::make_unique<Assimp::Importer>();
+    const aiScene* source = reader->ReadFileFromMemory(kClipOfInfiniteFrameRate, sizeof kClipOfInfiniteFrameRate - 1,
+                                                       aiProcess_ValidateDataStructure | aiProcess_Triangulate, "fbx");
+    ASSERT_NE(source, nullptr) << reader->GetErrorString();
+    ASSERT_EQ(source->mNumAnimations, 1u);
+    ASSERT_TRUE(std::isinf(source->mAnimations[0]->mTicksPerSecond)) << "the file no longer makes what it is for";
+    scene = FbxScene::Create(nullptr, "clip");
+    scene->Adopt(std::move(reader), source);
+    const FbxAnimStack* stack = scene->GetAnimStack(0);
+    ASSERT_NE(stack, nullptr);
+    const FbxTimeSpan span = stack->GetLocalTimeSpan();
+    EXPECT_EQ(span.GetStop().GetSecondDouble(), 0.0);
+    EXPECT_EQ(WholeFramesIn(span.GetStop().GetSecondDouble() - span.GetStart().GetSecondDouble()), 0);
+    FbxAMatrix local;
+    ASSERT_TRUE(stack->EvaluateLocal(scene->FindNode("Bone")->GetIndex(), span.GetStart(), local));
+    EXPECT_EQ(local.mData[3][0], 0.5);
+    EXPECT_TRUE(std::all_of(&local.mData[0][0], &local.mData[0][0] + 16, [](double v) { return std::isfinite(v); }));
+    scene->Destroy();
+}
+
 TEST_F(FbxImport, ScenesInOtherAxisSystemsAreTurnedIntoTheEngines)
 {
     const std::wstring path = Write("axes.fbx", Skeleton(0.0));
@@ -329,6 +467,33 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
     // A model whose name leaves no room for its keys is refused whole.
     EXPECT_EQ(store->LoadModel(Write("long.fbx", scene), std::wstring(125, L'n')), E_FAIL);
     EXPECT_EQ(app.Meshes().vertexBuffers.size(), 3u);
+}
+
+// Each mesh costs a model its buffers, so a model may have only so many; a clip makes none and may
+// hold any number.
+TEST_F(FbxImport, AModelOfMoreMeshesThanTheLimitIsRefusedBeforeAnyBufferIsMade)
+{
+    const auto triangles = [&](const std::string& file, int count) {
+        FbxFixtureScene scene;
+        scene.materials = {FbxFixtureMaterial("Gold")};
+        for (int i = 0; i < count; ++i) scene.meshes.push_back(TriangleMesh("T" + std::to_string(i), static_cast<float>(i)));
+        return Write(file, scene);
+    };
+    const std::wstring over = triangles("over.fbx", kMaxMeshesPerModel + 1);
+    platform::testing::ClearDebuggerOutput();
+    EXPECT_EQ(store->LoadModel(over, L"Over"), E_FAIL);
+    EXPECT_EQ(platform::testing::DebuggerOutput(),
+              "cannot load model " + std::filesystem::path(over).string() + ": " +
+                  std::to_string(kMaxMeshesPerModel + 1) + " meshes, more than the " +
+                  std::to_string(kMaxMeshesPerModel) + " a model may have\n");
+    EXPECT_EQ(store->GetModel(L"Over"), nullptr);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.empty());
+    EXPECT_TRUE(app.Meshes().indexBuffers.empty());
+    ASSERT_EQ(store->LoadAnimation(over, L"Over"), S_OK);
+
+    ASSERT_EQ(store->LoadModel(triangles("limit.fbx", kMaxMeshesPerModel), L"Limit"), S_OK);
+    EXPECT_EQ(store->GetModel(L"Limit")->meshes.size(), static_cast<size_t>(kMaxMeshesPerModel));
+    EXPECT_EQ(app.Meshes().vertexBuffers.size(), static_cast<size_t>(kMaxMeshesPerModel));
 }
 
 // Files that declare far more than they hold, or than the reader should build: a few flipped bits
