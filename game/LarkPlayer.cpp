@@ -106,7 +106,9 @@ void LarkPlayer::Initialize()
         record->scale = XMFLOAT3(kModelScale, kModelScale, kModelScale);
         record->position = XMFLOAT3(0.0f, 0.0f, 0.0f);
         record->dirty = true;
-        if (record->model != nullptr) extent = record->model->boundsMax.y - record->model->boundsMin.y;
+        // A model without meshes keeps its bounds inverted: no height of its own.
+        const float modelExtent = record->model != nullptr ? record->model->boundsMax.y - record->model->boundsMin.y : 0.0f;
+        if (std::isfinite(modelExtent) && modelExtent > 0.0f) extent = modelExtent;
         record->SetAnimation(L"WAIT00");
     }
     eyeHeight = extent * 0.8f * kModelScale;

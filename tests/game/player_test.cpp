@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "engine/CollisionManager.h"
@@ -441,6 +443,44 @@ TEST_F(PlayerWithoutDataTest, WithoutItsModelThePlayerStillWalksButDrawsNothing)
     Frames(10);
     EXPECT_NEAR(Position().z, 10 * kStep, 1e-5f);
     EXPECT_TRUE(Pipeline(L"SkeltalToon").drawList.empty());
+}
+
+// Bounds that are no height, as a model without meshes keeps them, count as no model: the player
+// keeps the height it has without one, stands on the ground and walks.
+TEST_F(PlayerWithoutDataTest, AModelWhoseBoundsAreNoHeightGivesThePlayerItsHeightWithoutAModel)
+{
+    FBXModelManager::GetInstance()->models.erase(L"Lark");
+    AddModel(L"Ground", {Floor(-20, -20, 20, 20, 0)});
+    AddTerrain(L"Ground");
+    const float heightWithoutModel = AddPlayer()->height;
+    player->owner->active = false;
+
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* name;
+        float low;
+        float high;
+    };
+    const Case cases[] = {
+        {"as a model without meshes leaves them", FLT_MAX, -FLT_MAX},
+        {"not a number", std::numeric_limits<float>::quiet_NaN(), 1.0f},
+        {"infinite", -kInfinity, 1.0f},
+        {"too tall for a float", -FLT_MAX, FLT_MAX},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FBXModelData* lark = AddModel(L"Lark", {Floor(-1, -1, 1, 1, 0)});
+        lark->boundsMin = {0.0f, c.low, 0.0f};
+        lark->boundsMax = {0.0f, c.high, 0.0f};
+        AddPlayer();
+        EXPECT_EQ(player->height, heightWithoutModel);
+        EXPECT_TRUE(std::isfinite(player->pillar.circle.radiusSquared));
+        Frames(2);
+        EXPECT_TRUE(player->onGround);
+        EXPECT_NEAR(Position().y, 0.0f, 1e-4f);
+        player->owner->active = false;  // out of the next case
+        FBXModelManager::GetInstance()->models.erase(L"Lark");
+    }
 }
 
 TEST_F(PlayerWithoutDataTest, WithoutItsClipsThePlayerWalksWithoutAnimating)
