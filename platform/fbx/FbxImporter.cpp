@@ -10,6 +10,7 @@
 #include "fbx/FbxRead.h"
 #include "fbx/FbxScene.h"
 #include "fbx/FbxSizeCheck.h"
+#include "fbx/FbxTrial.h"
 #include "win32/windows_paths.h"
 
 FbxManager* g_fbxManager = nullptr;
@@ -50,11 +51,15 @@ bool FbxImporter::Initialize(const char* fileName, int, void*)
         m_status.SetCode(FbxStatus::eFailure, FileErrorWords(errno));
         return false;
     }
+    // The file as it was before and after its bytes were read: a file changing meanwhile gets no
+    // stamp that a trial's verdict could be remembered under.
+    m_file = StampOpenFile(fileno(file), path);
     uint8_t block[65536];
     size_t read = 0;
     while ((read = std::fread(block, 1, sizeof block, file)) > 0) m_bytes.insert(m_bytes.end(), block, block + read);
     const int error = errno;
     const bool complete = std::ferror(file) == 0;
+    m_file.settled = m_file.SameFileAs(StampOpenFile(fileno(file), path)) && m_file.size == m_bytes.size();
     std::fclose(file);
     if (!complete || m_bytes.empty()) {
         m_status.SetCode(FbxStatus::eInvalidFile, complete ? "empty file" : FileErrorWords(error));
@@ -79,7 +84,9 @@ bool FbxImporter::Import(FbxScene* scene, bool)
         m_status.SetCode(FbxStatus::eInvalidFile, reason.c_str());
         return false;
     }
-    if (!ReadFbxBytes(m_bytes.data(), m_bytes.size(), m_fileName, *scene, reason)) {
+    // What the reader builds from a file is limited only by trying it: in a child process, on the
+    // very bytes read here, under a memory budget and a time limit.
+    if (!TryFbxReader(m_file, m_bytes, reason) || !ReadFbxBytes(m_bytes.data(), m_bytes.size(), m_fileName, *scene, reason)) {
         m_status.SetCode(FbxStatus::eInvalidFile, reason.c_str());
         return false;
     }
