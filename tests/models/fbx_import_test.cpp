@@ -30,6 +30,7 @@
 #include "platform/testing/win32_seams.h"
 #include "support/binary_fbx.h"
 #include "support/child_peak_memory.h"
+#include "support/fbx_grid.h"
 #include "support/text_fbx.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
@@ -330,6 +331,20 @@ TEST_F(FbxImport, TheTrialTriesTheBytesThatAreImported)
     EXPECT_NE(imported->FindNode("Body"), nullptr);
     importer->Destroy();
     imported->Destroy();
+}
+
+// An honest model of 200,704 vertices (1.2 million polygon vertices once its quads are split)
+// passes the trial under the real budget and time limit and loads whole.
+TEST_F(FbxImport, AnHonestModelOfTwoHundredThousandVerticesLoads)
+{
+    const std::filesystem::path path = directory.Write("grid.fbx", BinaryGrid(MakeGrid(448)));
+    ASSERT_EQ(store->LoadModel(path.wstring(), L"Grid"), S_OK) << platform::testing::DebuggerOutput();
+    const FBXModelData* grid = store->GetModel(L"Grid");
+    ASSERT_EQ(grid->meshes.size(), 1u);
+    EXPECT_EQ(grid->meshes[0]->vertexCount, 447 * 447 * 6);
+    EXPECT_EQ(grid->meshes[0]->materialName, L"Gold");
+    EXPECT_EQ(grid->boundsMax.x - grid->boundsMin.x, 223.5f);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Grid_00"));
 }
 
 TEST_F(FbxImport, AStoredModelNameIsRefusedUntilItIsUnloaded)
