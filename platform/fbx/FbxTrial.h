@@ -15,16 +15,20 @@
 #include "FbxFileStamp.h"
 
 // What the reader may add to the game's memory for one file. Read alone, the game's own models and
-// clips need about 4 MB each; an honest model of 200,704 vertices (a 3.2 MB binary grid: positions,
-// quads, normals by polygon vertex, indexed UVs, one material) needs 75 MB, and its trial peaks at
-// about 80 MB above the game. The game at its title screen holds about 150 MB (76 MB of it
-// anonymous); with the trial's child at this budget, and then the same file read here, the game and
-// what it starts stay under 1 GB whatever the file.
-constexpr uint64_t kFbxTrialMemoryBytes = 512ull << 20;
+// clips need 3 to 6 MB each; an honest model of 200,704 vertices (a 3.2 MB binary grid: positions,
+// quads, normals by polygon vertex, indexed UVs, one material) needs 77 MB, and 143 MB with
+// tangents, binormals and colours by polygon vertex as well. A file that passes is then read again
+// in the game, whose model store keeps 2 to 3 times what the reader needed: 220 MB for that grid,
+// 1.2 GB for a grid of 1.21 million vertices that needs 452 MB. The game holds 150 MB at its title
+// screen (75 MB of it anonymous), so at this budget it stays near 500 MB while a child tries a file
+// and under 1 GB with the largest model that passes; twice the budget would let models through
+// that leave the game holding well over 1 GB.
+constexpr uint64_t kFbxTrialMemoryBytes = 256ull << 20;
 
-// How long the reader may take for one file. The game's own files take a few milliseconds, the
-// honest model above 0.2 s; a file the reader needs seconds for is either hostile or far beyond
-// what the game can draw, and the game stands still while it waits.
+// How long the reader may take for one file, while the game waits. The game's own files take
+// milliseconds, the honest 200,704-vertex grid 0.2 s, the grid of 1.21 million vertices 1 s; a
+// file that keeps the reader busy for seconds is far past what the game can draw, or made to stall
+// it.
 constexpr int kFbxTrialSeconds = 5;
 
 // True when the reader, tried on these bytes of the file in a child process, accepted them within
