@@ -103,15 +103,16 @@ void SetBackstops(const FbxTrialLimits& limits)
             Cap(RLIMIT_AS, cap, cap);
         }
     }
-    // A crash ends the child with its signal for the parent to name, instead of running a handler
-    // of the parent's (the sanitizers' reports among them) and ending with an exit code.
-    sigset_t crashes;
-    sigemptyset(&crashes);
+    // A crash, or the processor limit, ends the child with its signal for the parent to name,
+    // instead of running a handler of the parent's (the sanitizers' reports among them) and ending
+    // with an exit code.
+    sigset_t ending;
+    sigemptyset(&ending);
     for (const int signal : {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGXCPU}) {
         std::signal(signal, SIG_DFL);
-        sigaddset(&crashes, signal);
+        sigaddset(&ending, signal);
     }
-    sigprocmask(SIG_UNBLOCK, &crashes, nullptr);
+    sigprocmask(SIG_UNBLOCK, &ending, nullptr);
     // An allocation the address-space cap refuses is named as memory, whatever the reader would
     // make of a failed allocation.
     std::set_new_handler(&EndOutOfItsMemory);
