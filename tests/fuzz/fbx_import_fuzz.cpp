@@ -1,6 +1,9 @@
 // Any bytes read as an FBX model either fail to load or load into a record that can be unloaded,
-// with the same store and fake device the CPU-only tests use.
+// with the same store and fake device the CPU-only tests use. The size check and the reader run in
+// this process, with no trial in a child first: a trial would turn the reader's crashes and
+// overruns into refusals, and hide from the fuzzer exactly what it is here to find.
 #include "models/FBXModelManager.h"
+#include "platform/testing/fbx_seams.h"
 #include "support/fake_application.h"
 
 #include <unistd.h>
@@ -44,6 +47,12 @@ private:
 };
 
 }  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+    platform::testing::ReadFbxWithoutTrial(true);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {

@@ -1,11 +1,17 @@
-// Importing FBX files into model and animation records: the store's maps, refused files, node
-// names, animation spans, axis conversion and mesh keys.
+// Importing FBX files into model and animation records: the store's maps, refused files (by the
+// check of their bytes and by the trial of the reader in a child process), node names, animation
+// spans, axis conversion and mesh keys.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -14,6 +20,8 @@
 #include <limits>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include <assimp/Importer.hpp>
 #include <assimp/anim.h>
@@ -24,9 +32,11 @@
 #include "engine/FileProblemReport.h"
 #include "models/FBXModelManager.h"
 #include "models/LoadFbxFile.h"
+#include "platform/testing/fbx_seams.h"
 #include "platform/testing/win32_seams.h"
 #include "support/binary_fbx.h"
 #include "support/child_peak_memory.h"
+#include "support/fbx_grid.h"
 #include "support/text_fbx.h"
 #include "support/fake_application.h"
 #include "support/fbx_fixtures.h"
@@ -77,12 +87,79 @@ FbxFixtureScene Skeleton(double seconds)
     return scene;
 }
 
+// The trial's limits in these tests: small enough that a child passes them in a fraction of a
+// second, roomy enough for the reader on the small files here.
+constexpr uint64_t kTestBudget = 32ull << 20;
+constexpr std::chrono::milliseconds kTestTime{500};
+
+// Touches `bytes` of new memory, allocated `block` bytes at a time, and keeps it.
+void TouchMemory(uint64_t bytes, uint64_t block)
+{
+    static std::vector<std::unique_ptr<char[]>> kept;
+    for (uint64_t touched = 0; touched < bytes; touched += block) {
+        kept.emplace_back(new char[block]);
+        std::fill_n(kept.back().get(), block, '\1');
+    }
+}
+
+[[noreturn]] void WaitToBeEnded()
+{
+    for (;;) pause();
+}
+
+// Trial children that do what hostile files make the reader do.
+bool Crash(const uint8_t*, size_t, std::string&)
+{
+    std::raise(SIGSEGV);
+    return true;
+}
+
+// Past the budget but short of the address-space cap at twice it: only the watch can see it.
+bool GrowPastTheBudgetAndStay(const uint8_t*, size_t, std::string&)
+{
+    TouchMemory(kTestBudget * 3 / 2, 1 << 20);
+    WaitToBeEnded();
+}
+
+// Far past the cap in one allocation (where there is no cap, the watch sees it touched).
+bool AskForFourTimesTheBudget(const uint8_t*, size_t, std::string&)
+{
+    TouchMemory(4 * kTestBudget, 4 * kTestBudget);
+    WaitToBeEnded();
+}
+
+// Past the time limit without using the processor: only the watch's clock can see it.
+bool WaitForNothing(const uint8_t*, size_t, std::string&) { WaitToBeEnded(); }
+
+bool Spin(const uint8_t*, size_t, std::string&)
+{
+    for (volatile bool spinning = true; spinning;) {}
+    return true;
+}
+
+bool ExitWithThree(const uint8_t*, size_t, std::string&) { _exit(3); }
+
+bool RefuseInTheTrial(const uint8_t*, size_t, std::string& reason)
+{
+    reason = "refused in the trial";
+    return false;
+}
+
+int64_t ChangeTimeNs(const std::filesystem::path& path)
+{
+    struct stat status {};
+    stat(path.c_str(), &status);
+    return static_cast<int64_t>(status.st_ctim.tv_sec) * 1000000000 + status.st_ctim.tv_nsec;
+}
+
 class FbxImport : public testing::Test {
 protected:
     void TearDown() override
     {
         store->models.clear();
         store->animations.clear();
+        platform::testing::RestoreFbxTrialChild();
+        platform::testing::RestoreFbxTrialLimits();
     }
 
     std::wstring Write(const std::string& file, const FbxFixtureScene& scene)
@@ -124,6 +201,8 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
         std::string contents;
         Kind kind = Kind::File;
         const char* reason = ".+";  // a pattern; the FBX reader's own words by default
+        // What the trial's child runs instead of the reader, on a file the reader would take.
+        platform::testing::FbxTrialChild trialChild = nullptr;
     };
     const Case cases[] = {
         {"missing", "", Kind::Missing, "no such file"},
@@ -133,9 +212,25 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
         {"header only", bytes.substr(0, 27)},
         {"png renamed", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
         {"text", "solid nothing\nendsolid nothing\n"},
+        {"reader crashing", bytes, Kind::File, "the reader crashed with SIGSEGV", Crash},
+        {"reader growing past the budget", bytes, Kind::File, "the reader needed more than 32 MiB",
+         GrowPastTheBudgetAndStay},
+        {"reader asking for four times the budget", bytes, Kind::File, "the reader needed more than 32 MiB",
+         AskForFourTimesTheBudget},
+        {"reader spinning", bytes, Kind::File, "the reader took more than 0.5 s", Spin},
+        {"reader waiting for nothing", bytes, Kind::File, "the reader took more than 0.5 s", WaitForNothing},
+        {"reader ending with an exit code", bytes, Kind::File, "the reader ended with exit code 3", ExitWithThree},
+        // Refused once, by the trial: the file is not read again in this process.
+        {"reader refusing in the trial", bytes, Kind::File, "refused in the trial", RefuseInTheTrial},
     };
+    platform::testing::SetFbxTrialLimits(kTestBudget, kTestTime);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        if (c.trialChild) {
+            platform::testing::ReplaceFbxTrialChild(c.trialChild);
+        } else {
+            platform::testing::RestoreFbxTrialChild();
+        }
         platform::testing::ClearDebuggerOutput();
         const std::filesystem::path path = directory.Path() / (std::string(c.name) + ".fbx");
         if (c.kind == Kind::File) WriteText(path, c.contents);
@@ -157,8 +252,105 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
                                           file + ": (" + c.reason + ")\n"));
     }
     // The reader still works after all of that.
+    platform::testing::RestoreFbxTrialChild();
     EXPECT_EQ(store->LoadModel(goodPath, L"Again"), S_OK);
     EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Kept_00"));
+}
+
+// The trial is paid once per file: an unchanged file reuses its verdict, passed or refused, and a
+// file that changes is tried again, even one rewritten to its old size with its old modification
+// time put back.
+TEST_F(FbxImport, ATrialVerdictIsReusedUntilTheFileChanges)
+{
+    FbxFixtureScene scene;
+    scene.meshes = {TriangleMesh("Body")};
+    const std::filesystem::path path = Write("model.fbx", scene);
+    platform::testing::ForgetFbxTrialVerdicts();
+    uint64_t trials = platform::testing::FbxTrialsRun();
+    ASSERT_EQ(store->LoadModel(path.wstring(), L"First"), S_OK);
+    EXPECT_EQ(platform::testing::FbxTrialsRun(), ++trials);
+    ASSERT_EQ(store->LoadModel(path.wstring(), L"Second"), S_OK);
+    ASSERT_EQ(store->LoadAnimation(path.wstring(), L"Clip"), S_OK);
+    EXPECT_EQ(platform::testing::FbxTrialsRun(), trials);
+
+    const auto rename = [](std::string text, const std::string& from, const std::string& to) {
+        for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    struct Change {
+        const char* name;
+        std::string contents;
+        bool modificationTimePutBack;
+        const char* node;   // what the import finds in the changed file
+    };
+    const std::string original = ReadText(path);
+    const Change changes[] = {
+        // Each change is to the file as the last row left it.
+        {"same size, old modification time", rename(original, "Body", "Bone"), true, "Bone"},
+        {"grown", rename(original, "Body", "Bodies"), false, "Bodies"},
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const auto modified = std::filesystem::last_write_time(path);
+        const int64_t changed = ChangeTimeNs(path);
+        // File times move on in clock ticks of a few milliseconds: write until the change shows.
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            WriteText(path, c.contents);
+        } while (ChangeTimeNs(path) == changed);
+        if (c.modificationTimePutBack) std::filesystem::last_write_time(path, modified);
+        store->models.clear();
+        ASSERT_EQ(store->LoadModel(path.wstring(), L"Changed"), S_OK);
+        EXPECT_EQ(platform::testing::FbxTrialsRun(), ++trials);
+        EXPECT_NE(store->GetModel(L"Changed")->scene->FindNode(c.node), nullptr);
+    }
+
+    // A refusal is reused as it was given, with no trial and no read.
+    platform::testing::ReplaceFbxTrialChild(RefuseInTheTrial);
+    for (int load = 0; load < 2; ++load) {
+        platform::testing::ClearDebuggerOutput();
+        ForgetReportedFileProblems();
+        EXPECT_EQ(store->LoadModel(path.wstring(), L"Refused"), E_FAIL);
+        EXPECT_EQ(platform::testing::DebuggerOutput(), "cannot load model " + path.string() + ": refused in the trial\n");
+        EXPECT_EQ(platform::testing::FbxTrialsRun(), trials + 1);
+    }
+}
+
+// The trial's child reads the very bytes Initialize read, which are also what is imported: a file
+// replaced in between changes neither.
+TEST_F(FbxImport, TheTrialTriesTheBytesThatAreImported)
+{
+    FbxFixtureScene scene;
+    scene.meshes = {TriangleMesh("Body")};
+    const std::filesystem::path path = Write("model.fbx", scene);
+    const std::string read = ReadText(path);
+    platform::testing::ReplaceFbxTrialChild([read](const uint8_t* data, size_t size, std::string& reason) {
+        reason = "the trial was given other bytes";
+        return std::string(reinterpret_cast<const char*>(data), size) == read;
+    });
+    FbxImporter* importer = FbxImporter::Create(g_fbxManager, "model");
+    FbxScene* imported = FbxScene::Create(g_fbxManager, "model");
+    ASSERT_TRUE(importer->Initialize(path.string().c_str(), -1, nullptr));
+    WriteText(path, ReadText(Write("other.fbx", Skeleton(1.0))));
+    EXPECT_TRUE(importer->Import(imported, false)) << importer->GetStatus().GetErrorString();
+    EXPECT_NE(imported->FindNode("Body"), nullptr);
+    importer->Destroy();
+    imported->Destroy();
+}
+
+// An honest model of 200,704 vertices (1.2 million polygon vertices once its quads are split)
+// passes the trial under the real budget and time limit and loads whole.
+TEST_F(FbxImport, AnHonestModelOfTwoHundredThousandVerticesLoads)
+{
+    const std::filesystem::path path = directory.Write("grid.fbx", BinaryGrid(MakeGrid(448)));
+    ASSERT_EQ(store->LoadModel(path.wstring(), L"Grid"), S_OK) << platform::testing::DebuggerOutput();
+    const FBXModelData* grid = store->GetModel(L"Grid");
+    ASSERT_EQ(grid->meshes.size(), 1u);
+    EXPECT_EQ(grid->meshes[0]->vertexCount, 447 * 447 * 6);
+    EXPECT_EQ(grid->meshes[0]->materialName, L"Gold");
+    EXPECT_EQ(grid->boundsMax.x - grid->boundsMin.x, 223.5f);
+    EXPECT_TRUE(app.Meshes().vertexBuffers.count(L"Grid_00"));
 }
 
 TEST_F(FbxImport, AStoredModelNameIsRefusedUntilItIsUnloaded)

@@ -15,6 +15,7 @@
 #include "platform/fbx/FbxSizeCheck.h"
 #include "support/binary_fbx.h"
 #include "support/case_name.h"
+#include "support/fbx_grid.h"
 #include "support/text_fbx.h"
 
 using namespace testing_support;
@@ -43,63 +44,6 @@ std::string Nested(int depth)
     file.Record("Leaf", {"C" + Zeros(1)});
     for (int i = 0; i < depth; ++i) file.Close();
     return file.Bytes();
-}
-
-// A square grid of side x side vertices as an exporter writes it: positions, quads, normals by
-// polygon vertex, and UVs by vertex with their index by polygon vertex.
-struct Grid {
-    std::vector<double> vertices, normals, uvs;
-    std::vector<int32_t> polygonVertexIndex, uvIndex;
-};
-
-Grid MakeGrid(int side)
-{
-    Grid grid;
-    for (int z = 0; z < side; ++z) {
-        for (int x = 0; x < side; ++x) {
-            grid.vertices.insert(grid.vertices.end(), {x * 0.5, 0.0, z * 0.5});
-            grid.uvs.insert(grid.uvs.end(), {double(x) / side, double(z) / side});
-        }
-    }
-    for (int z = 0; z + 1 < side; ++z) {
-        for (int x = 0; x + 1 < side; ++x) {
-            const int32_t corner = z * side + x;
-            const int32_t quad[] = {corner, corner + 1, corner + side + 1, corner + side};
-            for (int i = 0; i < 4; ++i) {
-                // The last corner of a polygon is stored as its bitwise complement.
-                grid.polygonVertexIndex.push_back(i == 3 ? ~quad[i] : quad[i]);
-                grid.uvIndex.push_back(quad[i]);
-                grid.normals.insert(grid.normals.end(), {0.0, 1.0, 0.0});
-            }
-        }
-    }
-    return grid;
-}
-
-template <typename T>
-std::string CompressedArray(char type, const std::vector<T>& values)
-{
-    const std::string bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-    return ArrayProperty(type, static_cast<uint32_t>(values.size()), 1, Deflate(bytes, 1));
-}
-
-std::string BinaryGrid(const Grid& grid)
-{
-    return BinaryFbx()
-        .Open("Objects")
-        .Open("Geometry", {"L" + Little(1001, 8), "S" + Little(8, 4) + "Geometry"})
-        .Record("Vertices", {CompressedArray('d', grid.vertices)})
-        .Record("PolygonVertexIndex", {CompressedArray('i', grid.polygonVertexIndex)})
-        .Open("LayerElementNormal", {"I" + Little(0, 4)})
-        .Record("Normals", {CompressedArray('d', grid.normals)})
-        .Close()
-        .Open("LayerElementUV", {"I" + Little(0, 4)})
-        .Record("UV", {CompressedArray('d', grid.uvs)})
-        .Record("UVIndex", {CompressedArray('i', grid.uvIndex)})
-        .Close()
-        .Close()
-        .Close()
-        .Bytes();
 }
 
 template <typename T>

@@ -11,6 +11,12 @@ std::string Little(uint64_t value, size_t width)
     return bytes;
 }
 
+std::string StringProperty(const std::string& text) { return "S" + Little(text.size(), 4) + text; }
+
+std::string IntProperty(int32_t value) { return "I" + Little(static_cast<uint32_t>(value), 4); }
+
+std::string LongProperty(int64_t value) { return "L" + Little(static_cast<uint64_t>(value), 8); }
+
 std::string ArrayProperty(char type, uint32_t count, uint32_t encoding, const std::string& stored)
 {
     return type + Little(count, 4) + Little(encoding, 4) + Little(stored.size(), 4) + stored;

@@ -12,6 +12,11 @@ namespace testing_support {
 // The value's lowest `width` bytes, least significant first.
 std::string Little(uint64_t value, size_t width);
 
+// Properties of one value: a string ('S'), a 32-bit ('I') and a 64-bit integer ('L').
+std::string StringProperty(const std::string& text);
+std::string IntProperty(int32_t value);
+std::string LongProperty(int64_t value);
+
 // One array property: its type code ('i', 'd', ...), element count, encoding (0 raw, 1 zlib) and
 // stored bytes.
 std::string ArrayProperty(char type, uint32_t count, uint32_t encoding, const std::string& stored);

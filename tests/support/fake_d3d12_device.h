@@ -51,7 +51,9 @@ private:
 
 class FakeResource final : public FakeObject<ID3D12Resource> {
 public:
-    static constexpr UINT64 kMappableBytes = 64u << 20;
+    // The largest honest model the importer takes, 200,000 vertices, has 1.2 million polygon
+    // vertices: a 72 MB vertex buffer.
+    static constexpr UINT64 kMappableBytes = 256u << 20;
 
     FakeResource(const D3D12_RESOURCE_DESC& desc, std::atomic<int>& live, const HRESULT& mapResult)
         : m_desc(desc), m_live(live), m_mapResult(mapResult)

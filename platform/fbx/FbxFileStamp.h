@@ -1,0 +1,23 @@
+// What a file was when its bytes were read, so that a later read of the same unchanged file can
+// reuse what was learnt from it.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+struct FbxFileStamp {
+    std::string path;
+    uint64_t size = 0;
+    int64_t modifiedNs = 0;
+    // A file's modification time can be set back by hand; its change time cannot, so a file
+    // rewritten to the same size and stamped with its old time still counts as changed.
+    int64_t changedNs = 0;
+    // False when the file could not be stamped or changed while it was read: its bytes may match
+    // no stamp.
+    bool settled = false;
+
+    bool SameFileAs(const FbxFileStamp& other) const;
+};
+
+// The stamp of the file open as `descriptor` now; unsettled when it cannot be had.
+FbxFileStamp StampOpenFile(int descriptor, const std::string& path);
