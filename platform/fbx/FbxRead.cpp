@@ -74,6 +74,31 @@ private:
     ErrorCount* m_stream = nullptr;
 };
 
+// What the reader's logger says in place of a message longer than it takes. Some of the reader's
+// messages quote the whole rest of the file.
+constexpr char kDiscardedMessage[] = "<fixme: long message discarded>";
+constexpr size_t kMaxMessage = 160;
+constexpr size_t kMessageEnd = 60;   // kept from the end of a long message: it says what was wrong
+
+// The reader's message as one line of a readable length: unprintable characters as spaces, and
+// the middle of a long one left out.
+std::string OneLine(std::string message)
+{
+    for (char& c : message)
+        if (static_cast<unsigned char>(c) < ' ' || c == 0x7f) c = ' ';
+    if (message.size() <= kMaxMessage) return message;
+    return message.substr(0, kMaxMessage - kMessageEnd - 5) + " ... " + message.substr(message.size() - kMessageEnd);
+}
+
+// Why the reader refused the file: the first error it reported, or, when its logger discarded that
+// as too long, the whole message it failed with.
+std::string ReaderReason(const std::string& firstError, const Assimp::Importer& reader)
+{
+    if (firstError != kDiscardedMessage) return OneLine(firstError);
+    const std::string message = reader.GetErrorString();
+    return message.empty() ? "the reader refused it with a message too long to show" : OneLine(message);
+}
+
 // The reader picks a format by the end of the file's name before it looks at the content. Read
 // from memory, it sees a name ending in the hint: everything after the first dot of the file's
 // own name gives it the same choice.
@@ -99,12 +124,12 @@ bool ReadFbxBytes(const uint8_t* data, size_t size, const std::string& fileName,
         source = reader->ReadFileFromMemory(data, size, aiProcess_ValidateDataStructure | aiProcess_Triangulate,
                                             FormatHint(fileName).c_str());
         if (watch.Errors() > 0) {
-            reason = watch.FirstError();
+            reason = ReaderReason(watch.FirstError(), *reader);
             return false;
         }
     }
     if (source == nullptr || source->mRootNode == nullptr) {
-        reason = source == nullptr ? reader->GetErrorString() : "no scene in it";
+        reason = source == nullptr ? OneLine(reader->GetErrorString()) : "no scene in it";
         return false;
     }
     // Only FBX files are read, whatever their name says: the reader would take other formats too.

@@ -212,6 +212,11 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
         {"header only", bytes.substr(0, 27)},
         {"png renamed", std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16)},
         {"text", "solid nothing\nendsolid nothing\n"},
+        // The reader quotes the rest of the file when an object's id is no number; its logger
+        // drops a message that long, and the line shows its start and its end.
+        {"object id of no number", kTextFbxHeader + std::string("FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n\tModel: x1, \"Model::X\", \"Null\" {\n\t}\n}\n") +
+                                       Repeated("; a comment to make the file long\n", 60),
+         Kind::File, "The string \"x1, \"Model::X\", \"Null\" \\{[^\n]{40,120} cannot be converted into a value\\."},
         {"reader crashing", bytes, Kind::File, "the reader crashed with SIGSEGV", Crash},
         {"reader growing past the budget", bytes, Kind::File, "the reader needed more than 32 MiB",
          GrowPastTheBudgetAndStay},
