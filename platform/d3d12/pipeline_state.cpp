@@ -11,6 +11,7 @@
 #include "d3d12/vulkan_context.h"
 
 #include <map>
+#include <string>
 #include <vector>
 
 namespace platform::d3d12 {
@@ -73,9 +74,18 @@ VkStencilOpState StencilFace(const D3D12_DEPTH_STENCILOP_DESC& face, const D3D12
             CompareOp(face.StencilFunc), desc.StencilReadMask, desc.StencilWriteMask, 0};
 }
 
-bool IsShaderObject(const D3D12_SHADER_BYTECODE& code)
+// Only a whole shader object of the stage it is given for. Bytes cut short are named so, as
+// D3DStripShader names them, before any stage is looked for: a cut module has none to find.
+HRESULT CheckShader(const D3D12_SHADER_BYTECODE& code, ShaderStage stage)
 {
-    return SUCCEEDED(CheckShaderObject(code.pShaderBytecode, code.BytecodeLength));
+    const std::string shader = stage == ShaderStage::Vertex ? "the vertex shader" : "the pixel shader";
+    const HRESULT checked = CheckShaderObject(code.pShaderBytecode, code.BytecodeLength);
+    if (checked == kShaderObjectCutShort) return InvalidArgument(kCall, shader + " is cut short");
+    if (FAILED(checked)) return InvalidArgument(kCall, shader + " is not a compiled shader object");
+    if (!IsShaderOfStage(code.pShaderBytecode, code.BytecodeLength, stage)) {
+        return InvalidArgument(kCall, shader + " is of another stage");
+    }
+    return S_OK;
 }
 
 VkShaderModule MakeModule(const D3D12_SHADER_BYTECODE& code)
@@ -92,16 +102,11 @@ VkShaderModule MakeModule(const D3D12_SHADER_BYTECODE& code)
 HRESULT CheckGraphicsDesc(const D3D12_GRAPHICS_PIPELINE_STATE_DESC& desc)
 {
     if (AsRootSignature(desc.pRootSignature) == nullptr) return InvalidArgument(kCall, "no root signature");
-    if (!IsShaderObject(desc.VS)) return InvalidArgument(kCall, "the vertex shader is not a compiled shader object");
-    if (desc.PS.pShaderBytecode != nullptr && !IsShaderObject(desc.PS)) {
-        return InvalidArgument(kCall, "the pixel shader is not a compiled shader object");
-    }
-    if (!IsShaderOfStage(desc.VS.pShaderBytecode, desc.VS.BytecodeLength, ShaderStage::Vertex)) {
-        return InvalidArgument(kCall, "the vertex shader is of another stage");
-    }
-    if (desc.PS.pShaderBytecode != nullptr &&
-        !IsShaderOfStage(desc.PS.pShaderBytecode, desc.PS.BytecodeLength, ShaderStage::Pixel)) {
-        return InvalidArgument(kCall, "the pixel shader is of another stage");
+    const HRESULT vertex = CheckShader(desc.VS, ShaderStage::Vertex);
+    if (FAILED(vertex)) return vertex;
+    if (desc.PS.pShaderBytecode != nullptr) {
+        const HRESULT pixel = CheckShader(desc.PS, ShaderStage::Pixel);
+        if (FAILED(pixel)) return pixel;
     }
     if (desc.HS.pShaderBytecode != nullptr || desc.DS.pShaderBytecode != nullptr || desc.GS.pShaderBytecode != nullptr ||
         desc.StreamOutput.NumEntries != 0) {

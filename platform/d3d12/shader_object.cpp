@@ -14,8 +14,6 @@
 namespace platform::d3d12 {
 namespace {
 
-constexpr HRESULT kCutShort = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
-
 std::vector<uint32_t> WholeWords(const void* bytes, SIZE_T size)
 {
     std::vector<uint32_t> words(size / sizeof(uint32_t));
@@ -32,16 +30,16 @@ HRESULT CheckShaderObject(const void* bytes, SIZE_T size)
     const uint32_t magic = spirv::kMagic;
     if (std::memcmp(bytes, &magic, std::min<SIZE_T>(size, sizeof magic)) != 0) return kNotAShaderObject;
     const std::vector<uint32_t> words = WholeWords(bytes, size);
-    if (words.size() < spirv::kHeaderWords) return kCutShort;
+    if (words.size() < spirv::kHeaderWords) return kShaderObjectCutShort;
     uint32_t lastOpcode = 0;
     for (size_t at = spirv::kHeaderWords; at < words.size();) {
         const uint32_t count = words[at] >> 16;
         if (count == 0) return kNotAShaderObject;
-        if (at + count > words.size()) return kCutShort;
+        if (at + count > words.size()) return kShaderObjectCutShort;
         lastOpcode = words[at] & 0xffff;
         at += count;
     }
-    if (size % sizeof(uint32_t) != 0 || lastOpcode != spirv::kOpFunctionEnd) return kCutShort;
+    if (size % sizeof(uint32_t) != 0 || lastOpcode != spirv::kOpFunctionEnd) return kShaderObjectCutShort;
     return S_OK;
 }
 

@@ -11,10 +11,13 @@ namespace platform::d3d12 {
 // What the Windows shader compiler answers for bytes that are no shader object (D3DERR_INVALIDCALL).
 constexpr HRESULT kNotAShaderObject = static_cast<HRESULT>(0x8876086Cu);
 
-// S_OK for a whole module. HRESULT_FROM_WIN32(ERROR_HANDLE_EOF) for the start of one: a header cut
-// off, a last instruction that runs past the end, bytes that are not whole words, or no closing
-// OpFunctionEnd (a module ends with its functions). kNotAShaderObject for anything else: no bytes,
-// a wrong magic number, an instruction of no length.
+// What it answers for the start of one.
+constexpr HRESULT kShaderObjectCutShort = HRESULT_FROM_WIN32(ERROR_HANDLE_EOF);
+
+// S_OK for a whole module. kShaderObjectCutShort for the start of one: a header cut off, a last
+// instruction that runs past the end, bytes that are not whole words, or no closing OpFunctionEnd
+// (a module ends with its functions). kNotAShaderObject for anything else: no bytes, a wrong magic
+// number, an instruction of no length.
 HRESULT CheckShaderObject(const void* bytes, SIZE_T size);
 
 // Whether a whole module's entry point "main" is a shader of that stage.

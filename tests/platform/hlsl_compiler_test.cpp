@@ -430,6 +430,25 @@ TEST(HlslCompiler, IncludesComeFromTheHandlerOrFromDisk)
     EXPECT_EQ(0, include.open);
 }
 
+// The name in an #include is a path as Windows spells it, so either separator finds the file; the
+// file found includes others from its own folder.
+TEST(HlslCompiler, AnIncludeNameFromDiskTakesEitherSeparator)
+{
+    TemporaryDirectory directory;
+    directory.Write("shaders/parts/tint.hlsli", "#include \"red.hlsli\"\nfloat4 Tint() { return float4(kRed, 0, 0, 1); }\n");
+    directory.Write("shaders/parts/red.hlsli", "static const float kRed = 0.5;\n");
+    const std::string sourcePath = (directory.Path() / "shaders/tint.hlsl").string();
+    for (const char* name : {"parts/tint.hlsli", "parts\\tint.hlsli"}) {
+        SCOPED_TRACE(name);
+        const std::string source = std::string("#include \"") + name + "\"\nfloat4 main() : SV_Target { return Tint(); }\n";
+        testing::internal::CaptureStderr();   // a file not found is said there
+        const Compiled compiled =
+            Compile(source, "ps_5_0", "main", 0, nullptr, D3D_COMPILE_STANDARD_FILE_INCLUDE, sourcePath.c_str());
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(S_OK, compiled.result) << compiled.log;
+    }
+}
+
 TEST(HlslCompiler, ThreadsCompileAtTheSameTime)
 {
     const Compiled reference = Compile(kRegistersSource, "ps_5_0", "PSMain");

@@ -94,8 +94,12 @@ TEST(D3DStripShader, CopiesAWholeShaderObjectAndSaysWhyOtherBytesAreNotOne)
 
 class ShaderStagesTest : public D3D12Test {
 protected:
-    // E_INVALIDARG or S_OK, with a pipeline only for the latter.
-    HRESULT MakePipeline(const std::string& vertexShader, const std::string& pixelShader)
+    struct Made {
+        HRESULT result;    // E_INVALIDARG or S_OK, with a pipeline only for the latter
+        std::string said;  // on standard error: a refusal's reason
+    };
+
+    Made MakePipeline(const std::string& vertexShader, const std::string& pixelShader)
     {
         CD3DX12_VERSIONED_ROOT_SIGNATURE_DESC signatureDesc;
         signatureDesc.Init_1_1(0, nullptr, 0, nullptr, D3D12_ROOT_SIGNATURE_FLAG_ALLOW_INPUT_ASSEMBLER_INPUT_LAYOUT);
@@ -120,15 +124,16 @@ protected:
         desc.RTVFormats[0] = DXGI_FORMAT_R8G8B8A8_UNORM;
         desc.SampleDesc = {1, 0};
         ComPtr<ID3D12PipelineState> state;
-        testing::internal::CaptureStderr();  // a refusal says why there
+        testing::internal::CaptureStderr();
         const HRESULT result = device->CreateGraphicsPipelineState(&desc, IID_PPV_ARGS(&state));
-        testing::internal::GetCapturedStderr();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(state != nullptr, SUCCEEDED(result));
-        return result;
+        return {result, said};
     }
 };
 
-// What the device would hand to Vulkan only to have it refused, or worse: refused first.
+// What the device would hand to Vulkan only to have it refused, or worse: refused first, each with
+// its own reason. Bytes cut short are named so, whatever stage they were meant for.
 TEST_F(ShaderStagesTest, APipelineStateIsMadeOnlyFromWholeShadersOfTheirStages)
 {
     const std::string vertex = Compile(kVertexSource, "vs_5_0");
@@ -136,18 +141,28 @@ TEST_F(ShaderStagesTest, APipelineStateIsMadeOnlyFromWholeShadersOfTheirStages)
     struct Case {
         const char* name;
         std::string vertexShader, pixelShader;
-        HRESULT expected;
+        const char* reason;   // null: made
     };
     const Case cases[] = {
-        {"whole", vertex, pixel, S_OK},
-        {"vertex shader cut short", vertex.substr(0, vertex.size() / 2), pixel, E_INVALIDARG},
-        {"pixel shader cut short", vertex, pixel.substr(0, pixel.size() - 4), E_INVALIDARG},
-        {"a pixel shader for the vertex shader", pixel, pixel, E_INVALIDARG},
-        {"a vertex shader for the pixel shader", vertex, vertex, E_INVALIDARG},
+        {"whole", vertex, pixel, nullptr},
+        {"vertex shader cut short", vertex.substr(0, vertex.size() / 2), pixel, "the vertex shader is cut short"},
+        {"pixel shader cut short", vertex, pixel.substr(0, pixel.size() - 4), "the pixel shader is cut short"},
+        {"a pixel shader cut short for the vertex shader", pixel.substr(0, pixel.size() - 4), pixel,
+         "the vertex shader is cut short"},
+        {"text for the vertex shader", std::string(64, 'x'), pixel, "the vertex shader is not a compiled shader object"},
+        {"a pixel shader for the vertex shader", pixel, pixel, "the vertex shader is of another stage"},
+        {"a vertex shader for the pixel shader", vertex, vertex, "the pixel shader is of another stage"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MakePipeline(c.vertexShader, c.pixelShader), c.expected);
+        const Made made = MakePipeline(c.vertexShader, c.pixelShader);
+        if (c.reason == nullptr) {
+            EXPECT_EQ(made.result, S_OK);
+            EXPECT_EQ(made.said, "");
+        } else {
+            EXPECT_EQ(made.result, E_INVALIDARG);
+            EXPECT_EQ(made.said, std::string("d3d12: ID3D12Device::CreateGraphicsPipelineState: ") + c.reason + "\n");
+        }
     }
 }
 

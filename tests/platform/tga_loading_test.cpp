@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 using testing_support::Bytes;
 using testing_support::FailureCase;
 using testing_support::FakeDevice;
@@ -267,6 +270,22 @@ TEST(TgaLoading, MissingFileReportsFileNotFound)
     EXPECT_EQ(DirectX::LoadFromTGAFile(path.c_str(), DirectX::TGA_FLAGS_NONE, nullptr, image),
         HRESULT_FROM_WIN32(ERROR_FILE_NOT_FOUND));
     EXPECT_EQ(image.GetPixels(), nullptr);
+}
+
+// The loader's own call site takes a path as Windows spells it, with either separator.
+TEST(TgaLoading, APathIsFoundWithEitherSeparator)
+{
+    const ScratchFile file("separators.tga", kTruecolour);
+    std::wstring backslashes = file.WidePath();
+    std::replace(backslashes.begin(), backslashes.end(), L'/', L'\\');
+    std::wstring both = file.WidePath();
+    both[both.rfind(L'/')] = L'\\';
+    for (const std::wstring& path : {file.WidePath(), backslashes, both}) {
+        SCOPED_TRACE(std::string(path.begin(), path.end()));
+        DirectX::ScratchImage image;
+        EXPECT_EQ(DirectX::LoadFromTGAFile(path.c_str(), DirectX::TGA_FLAGS_NONE, nullptr, image), S_OK);
+        EXPECT_EQ(image.GetMetadata().width, 2u);
+    }
 }
 
 TEST(TgaLoading, MetadataIsOptional)

@@ -4,6 +4,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <string>
 #include <thread>
 
 namespace {
@@ -81,6 +82,36 @@ TEST_F(KernelTest, NarrowCharacterCallsMatchTheWideOnes)
     ZeroMemory(bytes, 3);
     EXPECT_EQ(bytes[0] + bytes[1] + bytes[2], 0);
     EXPECT_EQ(bytes[3], 4);
+}
+
+// A library asked for by its path is found by the name at its end, whichever separator comes
+// before it, in both the wide and the narrow calls.
+TEST_F(KernelTest, ALibraryIsFoundByTheNameAtTheEndOfItsPath)
+{
+    struct Case {
+        const char* path;
+        bool found;   // as d3d12.dll
+    };
+    const Case cases[] = {
+        {"C:\\Windows\\System32\\d3d12.dll", true},
+        {"/usr/lib/d3d12.dll", true},
+        {"C:\\Windows/System32\\D3D12.DLL", true},
+        {"C:\\Windows\\System32\\missing.dll", false},
+        {"C:\\Windows\\System32\\notd3d12.dll", false},
+    };
+    const HMODULE d3d12 = LoadLibraryW(L"d3d12.dll");
+    ASSERT_NE(d3d12, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const std::string narrow = c.path;
+        const std::wstring wide(narrow.begin(), narrow.end());
+        SetLastError(ERROR_SUCCESS);
+        const HMODULE expected = c.found ? d3d12 : nullptr;
+        EXPECT_EQ(LoadLibraryW(wide.c_str()), expected);
+        EXPECT_EQ(GetLastError(), static_cast<DWORD>(c.found ? ERROR_SUCCESS : ERROR_MOD_NOT_FOUND));
+        EXPECT_EQ(LoadLibraryExW(wide.c_str(), nullptr, LOAD_LIBRARY_SEARCH_SYSTEM32), expected);
+        EXPECT_EQ(LoadLibraryA(narrow.c_str()), expected);
+    }
 }
 
 TEST_F(KernelTest, VirtualPerformanceCounterMovesOnlyWhenAdvanced)

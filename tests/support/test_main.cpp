@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 
 namespace {
 
@@ -26,19 +27,34 @@ class ScratchWorkingFolder {
 public:
     ScratchWorkingFolder() : previous_(std::filesystem::current_path())
     {
+        // A death test runs its statement in a second copy of the program, which ends there without
+        // returning from main: a folder of its own would outlive it, so it works in the folder of
+        // the copy that started it, which waits for it and then removes the folder.
+        if (IsDeathTestChild()) {
+            if (const char* parents = std::getenv(kFolderVariable)) {
+                std::filesystem::current_path(parents);
+                return;
+            }
+        }
+        folder_.emplace();
         for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(previous_)) {
             if (entry.is_directory())
-                std::filesystem::create_directory_symlink(entry.path(), folder_.Path() / entry.path().filename());
+                std::filesystem::create_directory_symlink(entry.path(), folder_->Path() / entry.path().filename());
         }
-        std::filesystem::current_path(folder_.Path());
+        setenv(kFolderVariable, folder_->Path().c_str(), 1);
+        std::filesystem::current_path(folder_->Path());
     }
     ~ScratchWorkingFolder() { std::filesystem::current_path(previous_); }
     ScratchWorkingFolder(const ScratchWorkingFolder&) = delete;
     ScratchWorkingFolder& operator=(const ScratchWorkingFolder&) = delete;
 
 private:
+    static constexpr const char* kFolderVariable = "LARKDASH_TEST_WORKING_FOLDER";
+
+    static bool IsDeathTestChild() { return !GTEST_FLAG_GET(internal_run_death_test).empty(); }
+
     const std::filesystem::path previous_;
-    const TemporaryDirectory folder_;
+    std::optional<TemporaryDirectory> folder_;
 };
 
 }  // namespace
