@@ -18,11 +18,11 @@
 // clips need 3 to 6 MB each; an honest model of 200,704 vertices (a 3.2 MB binary grid: positions,
 // quads, normals by polygon vertex, indexed UVs, one material) needs 77 MB, and 143 MB with
 // tangents, binormals and colours by polygon vertex as well. A file that passes is then read again
-// in the game, whose model store keeps 2 to 3 times what the reader needed: 220 MB for that grid,
-// 1.2 GB for a grid of 1.21 million vertices that needs 452 MB. The game holds 150 MB at its title
-// screen (75 MB of it anonymous), so at this budget it stays near 500 MB while a child tries a file
-// and under 1 GB with the largest model that passes; twice the budget would let models through
-// that leave the game holding well over 1 GB.
+// in the game, whose model store keeps 2 to 3 times what the reader needed: 220 MB for that grid
+// and as much as 1.2 GB for a grid of 1.21 million vertices that needs 452 MB. The game holds
+// 150 MB at its title screen (75 MB of it anonymous), so at this budget it stays near 500 MB while a
+// child tries a file and under 1 GB with the largest model that passes; twice the budget would let
+// models through that leave the game holding well over 1 GB.
 constexpr uint64_t kFbxTrialMemoryBytes = 256ull << 20;
 
 // How long the reader may take for one file, while the game waits. The game's own files take
