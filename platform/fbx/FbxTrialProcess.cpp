@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -30,8 +31,8 @@ constexpr bool kAddressSanitizer = false;
 constexpr bool kAddressSanitizer = false;
 #endif
 
-// How often the parent looks at the child: a child touching memory as fast as it can passes the
-// budget by a few megabytes before it is seen.
+// How often the parent looks at the child's memory: a child touching memory as fast as it can
+// passes the budget by a few megabytes before it is seen. Its end is seen at once.
 constexpr int kWatchMilliseconds = 2;
 
 // A verdict is one byte, then the reason for a refusal. It travels in one write, well under what
@@ -182,10 +183,13 @@ ChildEnd WatchChild(pid_t child, int verdictPipe, long pagesBefore, const FbxTri
     const int statm = pagesBefore >= 0 ? open(statmPath.c_str(), O_RDONLY | O_CLOEXEC) : -1;
     const long budgetPages = static_cast<long>(limits.memoryBytes / static_cast<uint64_t>(sysconf(_SC_PAGESIZE)));
     const auto deadline = std::chrono::steady_clock::now() + limits.time;
+    // Readable once the child has ended, where the system offers it; otherwise its end is seen at
+    // the next look.
+    const int ended = static_cast<int>(syscall(SYS_pidfd_open, child, 0));
     bool pipeOpen = true;
     for (;;) {
-        pollfd ready{verdictPipe, POLLIN, 0};
-        poll(&ready, pipeOpen ? 1 : 0, kWatchMilliseconds);
+        pollfd ready[2] = {{pipeOpen ? verdictPipe : -1, POLLIN, 0}, {ended, POLLIN, 0}};
+        poll(ready, 2, kWatchMilliseconds);
         if (pipeOpen) pipeOpen = ReadAvailable(verdictPipe, end.message);
         const pid_t reaped = waitpid(child, &end.status, WNOHANG);
         if (reaped == child || (reaped < 0 && errno == ECHILD)) {
@@ -206,6 +210,7 @@ ChildEnd WatchChild(pid_t child, int verdictPipe, long pagesBefore, const FbxTri
         }
     }
     if (statm >= 0) close(statm);
+    if (ended >= 0) close(ended);
     return end;
 }
 
