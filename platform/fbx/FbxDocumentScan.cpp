@@ -167,6 +167,7 @@ bool FbxDocumentScan::Finish()
 {
     FbxNodeCosts costs;
     for (const auto& [object, kind] : m_kinds) {
+        if (kind == "Geometry") costs[object] = kFbxMeshBytes;
         if (kind != "Model") continue;
         const auto own = m_modelProperties.find(object);
         costs[object] = kFbxNodeBytes + (own != m_modelProperties.end()

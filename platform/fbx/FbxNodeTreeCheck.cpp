@@ -68,7 +68,8 @@ bool CheckFbxNodeTree(const std::vector<FbxConnection>& connections, const FbxNo
             // Paths never pass the limit plus one (see below) and costs are far below 2^32, but a
             // product past 64 bits is still taken for over the limit rather than wrapped.
             if (objectPaths > (kMaxFbxNodeBytes - allBytes) / bytes)
-                return Refuse(reason, "objects connected into nodes that would cost the reader more than %llu MiB",
+                return Refuse(reason,
+                              "objects connected into nodes and meshes that would cost the reader more than %llu MiB",
                               Ull(kMaxFbxNodeBytes >> 20));
             allBytes += objectPaths * bytes;
         }

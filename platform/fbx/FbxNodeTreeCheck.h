@@ -13,8 +13,8 @@
 // One connection of the file: (child object id, parent object id); the scene's root is id 0.
 using FbxConnection = std::pair<uint64_t, uint64_t>;
 
-// What the reader builds for an object each time a path reaches it, in bytes, by object id;
-// objects not listed cost kFbxNodeBytes.
+// What the reader builds for an object (a node, or a mesh) each time a path reaches it, in bytes,
+// by object id; objects not listed cost kFbxNodeBytes.
 using FbxNodeCosts = std::unordered_map<uint64_t, uint64_t>;
 
 // False, with the reason, when the objects reachable from the root are connected in a loop, lie

@@ -31,10 +31,13 @@ constexpr uint64_t kMaxFbxNodeDepth = 256;
 constexpr uint64_t kFbxNodeBytes = 8ull << 10;
 constexpr uint64_t kFbxNodeTemplatePropertyBytes = 1ull << 10;
 constexpr uint64_t kFbxNodePropertyBytes = 2ull << 10;
+// A geometry under a node becomes a mesh: measured 10.5 KB for each of 13,000 one-triangle meshes
+// under one null model (beyond the arrays the file holds, which the array limit counts).
+constexpr uint64_t kFbxMeshBytes = 12ull << 10;
 
-// What the nodes of one file may cost the reader in all. The game's models cost it well under a
-// megabyte; this is 16,384 nodes without properties, 10,000 with a few of their own as exporters
-// write them, or 1,600 that all read a template of 71.
+// What the nodes and meshes of one file may cost the reader in all. The game's models cost it well
+// under a megabyte; this is 16,384 nodes without properties, 10,000 with a few of their own as
+// exporters write them, 1,600 that all read a template of 71, or 10,922 meshes under one node.
 constexpr uint64_t kMaxFbxNodeBytes = 128ull << 20;
 
 // The animation keys the reader builds for one file. It builds every stack on its own, merging

@@ -230,12 +230,12 @@ const CheckCase kCases[] = {
     {"ConnectedInALoop", BinaryConnections(kLoop), "objects connected in a loop"},
     {"ConnectedInALoopOffTheTree", BinaryConnections(kLoopOffTheTree), nullptr},
     {"ConnectedIntoALatticeOfMillions", BinaryConnections(Lattice(20)),
-     "objects connected into nodes that would cost the reader more than 128 MiB"},
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
     {"TextConnectedTree", TextFbxOfNullModels(kTree), nullptr},
     {"TextConnectedPastTheDepthLimit", TextFbxOfNullModels(Chain(257)), "objects connected more than 256 deep"},
     {"TextConnectedInALoop", TextFbxOfNullModels(kLoop), "objects connected in a loop"},
     {"TextConnectedIntoALatticeOfMillions", TextFbxOfNullModels(Lattice(20)),
-     "objects connected into nodes that would cost the reader more than 128 MiB"},
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
 
     // Ids as the reader reads them: past 64 bits it may take one for the root, or for another id.
     {"TextLoopLinkedToTheRootByTwentyDigits", WithRootWrittenAs(TextFbxOfNullModels(kLoop), kTwentyDigitRoot),
@@ -252,10 +252,13 @@ const CheckCase kCases[] = {
     // What nodes cost the reader: a base each, and each property of the table it reads.
     {"NullModelsAtTheNodeLimit", TextFbxOfNullModels(Star(16384)), nullptr},
     {"NullModelsPastTheNodeLimit", TextFbxOfNullModels(Star(16385)),
-     "objects connected into nodes that would cost the reader more than 128 MiB"},
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
     {"NullModelsReadingATemplateOf71", TextFbxOfNullModels(Star(1600), 71), nullptr},
     {"MoreNullModelsReadingATemplateOf71", TextFbxOfNullModels(Star(1700), 71),
-     "objects connected into nodes that would cost the reader more than 128 MiB"},
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
+    {"MeshesUnderOneModelAtTheNodeLimit", TextFbxOfMeshesUnderOneModel(10922), nullptr},
+    {"MeshesUnderOneModelPastTheNodeLimit", TextFbxOfMeshesUnderOneModel(10923),
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
 
     // Animation keys the reader builds: once per stack, per layer link and per curve node link.
     {"AnimationAtTheKeyLimit", TextFbxOfAnimation(2, 1, 1 << 20), nullptr},

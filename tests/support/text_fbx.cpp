@@ -98,6 +98,19 @@ std::string WithRootWrittenAs(const std::string& text, const std::string& id)
     return Replaced(text, ",0\n", "," + id + "\n");
 }
 
+std::string TextFbxOfMeshesUnderOneModel(size_t count)
+{
+    constexpr uint64_t kModel = 10, kFirstGeometry = 100;
+    std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(kModel);
+    for (size_t i = 0; i < count; ++i)
+        text += "\tGeometry: " + std::to_string(kFirstGeometry + i) +
+                ", \"Geometry::\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n\t\t}\n"
+                "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
+    text += "}\nConnections:  {\n" + Link("OO", kModel, 0);
+    for (size_t i = 0; i < count; ++i) text += Link("OO", kFirstGeometry + i, kModel);
+    return text + "}\n";
+}
+
 std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys)
 {
     constexpr uint64_t kModel = 10, kLayer = 20, kCurveNode = 30, kCurve = 40, kFirstStack = 100;

@@ -46,6 +46,9 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // A file of TextFbxOfNullModels with every link to the root written with the given id, not 0.
 std::string WithRootWrittenAs(const std::string& text, const std::string& id);
 
+// One null model holding `count` one-triangle meshes.
+std::string TextFbxOfMeshesUnderOneModel(size_t count);
+
 // A model animated by one curve of `keys` keys, on one curve node linked `curveNodeLinks` times to
 // one layer, which `stacks` stacks share.
 std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys);
