@@ -27,7 +27,6 @@ void FbxDocumentScan::Element(std::string_view name)
 {
     m_element = name;
     m_values.clear();
-    m_valueCount = 0;
     m_elementIsObject = false;
     switch (ParentBlock()) {
     case Block::NodeTemplateProperties:
@@ -43,10 +42,10 @@ void FbxDocumentScan::Element(std::string_view name)
 
 bool FbxDocumentScan::Value(const FbxValue& value)
 {
-    if (m_element.empty()) return true;
-    if (m_values.size() < kValuesKept) m_values.push_back(value);
-    ++m_valueCount;
-    return m_valueCount > kValuesKept || ElementValue(value);
+    // No rule reads past an element's first values.
+    if (m_element.empty() || m_values.size() == kValuesKept) return true;
+    m_values.push_back(value);
+    return ElementValue(value);
 }
 
 // The rules that read an element's first values, given the value just read.

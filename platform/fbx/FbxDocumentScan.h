@@ -18,9 +18,9 @@ class FbxDocumentScan {
 public:
     explicit FbxDocumentScan(std::string& reason) : m_reason(reason) {}
 
+    // Value, Close and Finish return false, with the reason set, as soon as the file is refused.
     // A new element of the block being read (the top level at first).
     void Element(std::string_view name);
-    // Value, Close and Finish return false, with the reason set, as soon as the file is refused.
     // The next value of that element.
     bool Value(const FbxValue& value);
     // The element's own elements follow, up to the matching Close.
@@ -69,7 +69,6 @@ private:
     std::vector<Frame> m_open;          // the open blocks, outermost first
     std::string_view m_element;         // the element being read
     std::vector<FbxValue> m_values;     // its first values, as far as the rules need them
-    uint64_t m_valueCount = 0;
     uint64_t m_elementObject = 0;       // its id, when it is an object
     bool m_elementIsObject = false;
 
