@@ -114,10 +114,6 @@ HRESULT LoadFbxFile(FBXModelData* record, const std::wstring& path, const std::w
         return S_OK;
     }
 
-    if (scene->GetMeshCount() > kMaxMeshesPerModel)
-        return fail(std::to_string(scene->GetMeshCount()) + " meshes, more than the " +
-                    std::to_string(kMaxMeshesPerModel) + " a model may have");
-
     for (int i = 0; i < scene->GetMaterialCount(); ++i) LoadMaterial(record, name, scene->GetMaterial(i));
 
     record->boundsMin = {FLT_MAX, FLT_MAX, FLT_MAX};

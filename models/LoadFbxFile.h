@@ -9,13 +9,6 @@
 
 struct FBXModelData;
 
-// The most meshes (after splitting per material) a model may have; a model of more is refused
-// before any of its materials or buffers is made. The game's models have one to three. In the game
-// each mesh costs about 35 kB of memory (measured on the play screen with hearts of 1,000 to 13,000
-// one-triangle meshes: the reader's scene, the records and two GPU buffers a mesh), so a model at
-// the limit costs about 36 MB, while a file of 13,000 meshes in under 7 MB cost 450 MB.
-inline constexpr int kMaxMeshesPerModel = 1024;
-
 // S_OK or E_FAIL. On failure the record may hold part of what was read; its owner destroys it.
 // A failure is said once on the debugger output: "cannot load model <path>: <reason>" (or "clip"
 // for an animation-only import).

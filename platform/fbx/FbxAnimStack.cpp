@@ -133,6 +133,17 @@ FbxAnimStack::FbxAnimStack(FbxScene* scene, const aiAnimation* source)
     }
 }
 
+uint64_t FbxAnimStack::GetKeyCount() const
+{
+    uint64_t keys = 0;
+    for (unsigned c = 0; c < m_source->mNumChannels; ++c) {
+        const aiNodeAnim* channel = m_source->mChannels[c];
+        if (channel != nullptr)
+            keys += uint64_t{channel->mNumPositionKeys} + channel->mNumRotationKeys + channel->mNumScalingKeys;
+    }
+    return keys;
+}
+
 bool FbxAnimStack::EvaluateLocal(int nodeIndex, FbxTime time, FbxAMatrix& local) const
 {
     if (nodeIndex < 0 || static_cast<size_t>(nodeIndex) >= m_channels.size()) return false;

@@ -2,6 +2,7 @@
 // channel that animates it (none for a node it leaves alone).
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ public:
 
     const char* GetName() const { return m_name.c_str(); }
     FbxTimeSpan GetLocalTimeSpan() const { return m_span; }
+
+    // How many position, rotation and scaling keys the stack holds over all its channels.
+    uint64_t GetKeyCount() const;
 
     // The node's local transform at the time when this stack animates it; false otherwise.
     bool EvaluateLocal(int nodeIndex, FbxTime time, FbxAMatrix& local) const;

@@ -10,8 +10,8 @@ int64_t Nanoseconds(const timespec& time) { return static_cast<int64_t>(time.tv_
 
 bool FbxFileStamp::SameFileAs(const FbxFileStamp& other) const
 {
-    return settled && other.settled && path == other.path && size == other.size && modifiedNs == other.modifiedNs &&
-           changedNs == other.changedNs;
+    return settled && other.settled && path == other.path && device == other.device && inode == other.inode &&
+           size == other.size && modifiedNs == other.modifiedNs && changedNs == other.changedNs;
 }
 
 FbxFileStamp StampOpenFile(int descriptor, const std::string& path)
@@ -20,6 +20,8 @@ FbxFileStamp StampOpenFile(int descriptor, const std::string& path)
     stamp.path = path;
     struct stat status {};
     if (fstat(descriptor, &status) != 0) return stamp;
+    stamp.device = static_cast<uint64_t>(status.st_dev);
+    stamp.inode = static_cast<uint64_t>(status.st_ino);
     stamp.size = static_cast<uint64_t>(status.st_size);
     stamp.modifiedNs = Nanoseconds(status.st_mtim);
     stamp.changedNs = Nanoseconds(status.st_ctim);

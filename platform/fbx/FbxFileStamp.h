@@ -7,6 +7,10 @@
 
 struct FbxFileStamp {
     std::string path;
+    // Which file the path led to: two files of one size written together share their size and
+    // times, so only the device and the inode tell them apart behind a path that changes.
+    uint64_t device = 0;
+    uint64_t inode = 0;
     uint64_t size = 0;
     int64_t modifiedNs = 0;
     // A file's modification time can be set back by hand; its change time cannot, so a file

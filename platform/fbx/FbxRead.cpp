@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "fbx/FbxScene.h"
+#include "fbx/FbxSceneCounts.h"
+#include "fbx/FbxSizeCheck.h"
 
 namespace {
 
@@ -141,4 +143,13 @@ bool ReadFbxBytes(const uint8_t* data, size_t size, const std::string& fileName,
     }
     scene.Adopt(std::move(reader), source);
     return true;
+}
+
+bool ReadCheckedFbxBytes(const uint8_t* data, size_t size, const std::string& fileName, FbxScene& scene,
+                         std::string& reason)
+{
+    // The reader believes what a file declares: a file that declares more than it holds, or more
+    // than the reader should build, is refused before the reader sees it.
+    return CheckFbxSizes(data, size, reason) && ReadFbxBytes(data, size, fileName, scene, reason) &&
+           CheckFbxSceneCounts(CountFbxScene(scene), reason);
 }

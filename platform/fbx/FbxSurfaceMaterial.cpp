@@ -27,7 +27,7 @@ constexpr ColorKey kColors[] = {
 
 }  // namespace
 
-FbxProperty::FbxProperty(const aiMaterial* material, std::string name)
+FbxProperty::FbxProperty(const aiMaterial* material, std::string name) : m_material(material)
 {
     if (material == nullptr) return;
     for (const ColorKey& color : kColors) {
@@ -37,12 +37,9 @@ FbxProperty::FbxProperty(const aiMaterial* material, std::string name)
             m_valid = true;
             m_value3 = {{value.r, value.g, value.b}};
         }
-        const unsigned count = material->GetTextureCount(color.textures);
-        for (unsigned i = 0; i < count; ++i) {
-            aiString path;
-            if (material->GetTexture(color.textures, i, &path) == AI_SUCCESS) m_files.emplace_back(path.C_Str());
-        }
-        if (count > 0) m_valid = true;
+        m_textureType = color.textures;
+        m_fileCount = material->GetTextureCount(color.textures);
+        if (m_fileCount > 0) m_valid = true;
         return;
     }
     if (name == "SpecularFactor") {
@@ -52,6 +49,16 @@ FbxProperty::FbxProperty(const aiMaterial* material, std::string name)
             m_value = value;
         }
     }
+}
+
+const char* FbxProperty::GetFileTextureRelativeName(int index) const
+{
+    aiString path;
+    const bool found = index >= 0 && static_cast<unsigned>(index) < m_fileCount &&
+                       m_material->GetTexture(static_cast<aiTextureType>(m_textureType), static_cast<unsigned>(index),
+                                              &path) == AI_SUCCESS;
+    m_file = found ? path.C_Str() : "";
+    return m_file.c_str();
 }
 
 FbxSurfaceMaterial::FbxSurfaceMaterial(const aiMaterial* source) : m_source(source)
@@ -76,4 +83,14 @@ const FbxImplementation* FbxSurfaceMaterial::GetImplementation(const char*) cons
 {
     // The reader does not read shader implementations: every material is a plain one.
     return nullptr;
+}
+
+unsigned FbxSurfaceMaterial::GetPropertyCount() const { return m_source->mNumProperties; }
+
+unsigned FbxSurfaceMaterial::GetFileTextureLinkCount() const
+{
+    unsigned links = 0;
+    for (int type = aiTextureType_NONE; type <= AI_TEXTURE_TYPE_MAX; ++type)
+        links += m_source->GetTextureCount(static_cast<aiTextureType>(type));
+    return links;
 }

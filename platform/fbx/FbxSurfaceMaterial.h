@@ -21,15 +21,19 @@ public:
     FbxDouble3 GetDouble3() const { return m_value3; }
     double GetDouble() const { return m_value; }
 
-    // The file textures connected to the property, in connection order.
-    int GetFileTextureCount() const { return static_cast<int>(m_files.size()); }
-    const char* GetFileTextureRelativeName(int index) const { return m_files[static_cast<size_t>(index)].c_str(); }
+    // The file textures connected to the property, in connection order. A name is looked up when
+    // asked for: each lookup scans the material's properties, and a material may link thousands.
+    int GetFileTextureCount() const { return static_cast<int>(m_fileCount); }
+    const char* GetFileTextureRelativeName(int index) const;
 
 private:
+    const aiMaterial* m_material = nullptr;
+    int m_textureType = 0;
+    unsigned m_fileCount = 0;
     bool m_valid = false;
     FbxDouble3 m_value3;
     double m_value = 0.0;
-    std::vector<std::string> m_files;
+    mutable std::string m_file;   // the last name asked for
 };
 
 // One entry of a shader implementation's binding table: the name of the material property that
@@ -55,6 +59,11 @@ public:
     FbxProperty FindPropertyHierarchical(const char* name) const;
     // The implementation of that kind ("ImplementationCGFX"), or null.
     const FbxImplementation* GetImplementation(const char* kind) const;
+
+    // How many properties the reader keeps for the material, and how many file textures it links
+    // to them: what looking a property up scans.
+    unsigned GetPropertyCount() const;
+    unsigned GetFileTextureLinkCount() const;
 
 private:
     const aiMaterial* m_source;

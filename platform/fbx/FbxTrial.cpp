@@ -3,23 +3,28 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "fbx/FbxRead.h"
-#include "fbx/FbxScene.h"
-#include "fbx/FbxTrialProcess.h"
+#include "fbx/FbxFileBytes.h"
+#include "fbx/FbxTrialServer.h"
 
 namespace {
 
+using Clock = std::chrono::steady_clock;
+
 struct Remembered {
     FbxFileStamp file;
-    bool accepted = false;
+    FbxVerdict verdict = FbxVerdict::Unknown;
     std::string reason;
+    Clock::time_point retryAt;   // for an untried file: when it may be tried again
 };
 
 struct TrialState {
     std::mutex lock;
     std::unordered_map<std::string, Remembered> verdicts;   // by path: the last verdict on each file
     FbxTrialLimits limits;
-    FbxTrialChild child;
+    std::chrono::milliseconds retryWait = std::chrono::seconds(kFbxTrialRetrySeconds);
+    FbxTrialChild child = nullptr;
+    FbxTrialPreparation preparation = nullptr;
+    bool failNextFork = false;
     bool skipped = false;
     uint64_t trials = 0;
 };
@@ -32,48 +37,77 @@ TrialState& State()
 
 }  // namespace
 
-bool TryFbxReader(const FbxFileStamp& file, const std::vector<uint8_t>& bytes, std::string& reason)
+FbxVerdict RecallFbxVerdict(const FbxFileStamp& file, std::string& reason)
 {
     TrialState& state = State();
-    FbxTrialLimits limits;
-    FbxTrialChild child;
+    const std::lock_guard<std::mutex> hold(state.lock);
+    const auto found = state.verdicts.find(file.path);
+    if (found == state.verdicts.end() || !found->second.file.SameFileAs(file)) return FbxVerdict::Unknown;
+    const Remembered& remembered = found->second;
+    if (remembered.verdict == FbxVerdict::Untried && Clock::now() >= remembered.retryAt) return FbxVerdict::Unknown;
+    reason = remembered.reason;
+    return remembered.verdict;
+}
+
+FbxVerdict TryFbxReader(const FbxFileStamp& file, const FbxFileBytes& bytes, std::string& reason)
+{
+    TrialState& state = State();
+    FbxTrialRequest request;
+    request.bytes = bytes.Descriptor();
+    request.size = bytes.Size();
+    request.fileName = file.path;
     {
         const std::lock_guard<std::mutex> hold(state.lock);
-        if (state.skipped) return true;
-        const auto found = state.verdicts.find(file.path);
-        if (found != state.verdicts.end() && found->second.file.SameFileAs(file)) {
-            reason = found->second.reason;
-            return found->second.accepted;
-        }
-        limits = state.limits;
-        child = state.child;
+        request.limits = state.limits;
+        request.child = state.child;
+        request.preparation = state.preparation;
+        request.failFork = state.failNextFork;
+        state.failNextFork = false;
         ++state.trials;
     }
-    const FbxTrialWork work = [&](std::string& why) {
-        if (child) return child(bytes.data(), bytes.size(), why);
-        // The scene is thrown away with the child, unfreed: freeing it would only cost time.
-        FbxScene* scene = FbxScene::Create(nullptr, "trial");
-        return ReadFbxBytes(bytes.data(), bytes.size(), file.path, *scene, why);
-    };
-    const FbxTrialVerdict verdict = RunFbxTrial(work, limits);
-    if (verdict.aboutTheFile && file.settled) {
+    const FbxTrialVerdict verdict = AskFbxTrialProcess(request);
+    if (file.settled) {
         const std::lock_guard<std::mutex> hold(state.lock);
-        state.verdicts[file.path] = {file, verdict.accepted, verdict.reason};
+        state.verdicts[file.path] = {file, verdict.verdict, verdict.reason, Clock::now() + state.retryWait};
     }
     reason = verdict.reason;
-    return verdict.accepted;
+    return verdict.verdict;
+}
+
+bool FbxTrialsSkipped()
+{
+    const std::lock_guard<std::mutex> hold(State().lock);
+    return State().skipped;
 }
 
 void SetFbxTrialChild(FbxTrialChild child)
 {
     const std::lock_guard<std::mutex> hold(State().lock);
-    State().child = std::move(child);
+    State().child = child;
+}
+
+void SetFbxTrialPreparation(FbxTrialPreparation preparation)
+{
+    const std::lock_guard<std::mutex> hold(State().lock);
+    State().preparation = preparation;
 }
 
 void SetFbxTrialLimits(const FbxTrialLimits& limits)
 {
     const std::lock_guard<std::mutex> hold(State().lock);
     State().limits = limits;
+}
+
+void SetFbxTrialRetryWait(std::chrono::milliseconds wait)
+{
+    const std::lock_guard<std::mutex> hold(State().lock);
+    State().retryWait = wait;
+}
+
+void FailNextFbxTrialFork()
+{
+    const std::lock_guard<std::mutex> hold(State().lock);
+    State().failNextFork = true;
 }
 
 void ForgetFbxTrialVerdicts()

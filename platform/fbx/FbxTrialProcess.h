@@ -1,5 +1,6 @@
-// One trial: a piece of work run in a forked child that this process watches and ends when it
-// passes its memory budget or its time limit, with the operating system's limits behind the watch.
+// One trial: a piece of work run in a forked child that the trial process watches and ends when it
+// passes its memory budget or its processor-time limit, or makes no progress, with the operating
+// system's limits behind the watch.
 #pragma once
 
 #include <functional>
@@ -7,16 +8,16 @@
 
 #include "FbxTrial.h"
 
-// What the child runs: true when the reader accepted the file, else false with why.
+// What the child runs: true when the file is accepted, else false with why.
 using FbxTrialWork = std::function<bool(std::string& reason)>;
 
 struct FbxTrialVerdict {
-    bool accepted = false;
-    // False when no trial could be run (no pipe, no process): that says nothing about the file.
-    bool aboutTheFile = true;
-    std::string reason;   // why the file is refused, as one line names it
+    FbxVerdict verdict = FbxVerdict::Untried;   // Accepted, Refused or Untried
+    std::string reason;                         // why the file is refused or was not tried, as one line
 };
 
-// Runs the work in a child and names how it ended: the work's own verdict, or that it crashed,
-// needed more than the budget, took longer than the limit, or ended some other way.
-FbxTrialVerdict RunFbxTrial(const FbxTrialWork& work, const FbxTrialLimits& limits);
+// Runs the work in a child and names how it ended: the work's own verdict; a refusal because it
+// crashed, needed more than the budget or took more than the processor-time limit; or untried,
+// when it made no progress, was ended by a signal the watch did not send, or no child could be
+// started (also when `failFork` asks for that, for the tests).
+FbxTrialVerdict RunFbxTrial(const FbxTrialWork& work, const FbxTrialLimits& limits, bool failFork = false);

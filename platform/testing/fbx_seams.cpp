@@ -1,20 +1,24 @@
 #include "testing/fbx_seams.h"
 
 #include "fbx/FbxTrial.h"
+#include "fbx/FbxTrialServer.h"
 
 namespace platform::testing {
 
 void ReplaceFbxTrialChild(FbxTrialChild child)
 {
-    SetFbxTrialChild(std::move(child));
+    SetFbxTrialChild(child);
     ForgetFbxTrialVerdicts();
 }
 
 void RestoreFbxTrialChild() { ReplaceFbxTrialChild(nullptr); }
 
-void SetFbxTrialLimits(uint64_t memoryBytes, std::chrono::milliseconds time)
+void SetFbxTrialPreparation(void (*preparation)()) { ::SetFbxTrialPreparation(preparation); }
+
+void SetFbxTrialLimits(uint64_t memoryBytes, std::chrono::milliseconds time, std::chrono::milliseconds stall,
+                       std::chrono::milliseconds answer)
 {
-    ::SetFbxTrialLimits({memoryBytes, time});
+    ::SetFbxTrialLimits({memoryBytes, time, stall, answer});
     ::ForgetFbxTrialVerdicts();
 }
 
@@ -24,9 +28,17 @@ void RestoreFbxTrialLimits()
     ::ForgetFbxTrialVerdicts();
 }
 
+void SetFbxTrialRetryWait(std::chrono::milliseconds wait) { ::SetFbxTrialRetryWait(wait); }
+
+void RestoreFbxTrialRetryWait() { ::SetFbxTrialRetryWait(std::chrono::seconds(kFbxTrialRetrySeconds)); }
+
+void FailNextFbxTrialFork() { ::FailNextFbxTrialFork(); }
+
 void ForgetFbxTrialVerdicts() { ::ForgetFbxTrialVerdicts(); }
 
 uint64_t FbxTrialsRun() { return ::FbxTrialsRun(); }
+
+int FbxTrialProcessId() { return ::FbxTrialProcessId(); }
 
 void ReadFbxWithoutTrial(bool withoutTrial) { SetFbxTrialsSkipped(withoutTrial); }
 

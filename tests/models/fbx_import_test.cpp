@@ -91,6 +91,7 @@ FbxFixtureScene Skeleton(double seconds)
 // second, roomy enough for the reader on the small files here.
 constexpr uint64_t kTestBudget = 32ull << 20;
 constexpr std::chrono::milliseconds kTestTime{500};
+constexpr std::chrono::milliseconds kTestStall{300};
 
 // Touches `bytes` of new memory, allocated `block` bytes at a time, and keeps it.
 void TouchMemory(uint64_t bytes, uint64_t block)
@@ -128,7 +129,8 @@ bool AskForFourTimesTheBudget(const uint8_t*, size_t, std::string&)
     WaitToBeEnded();
 }
 
-// Past the time limit without using the processor: only the watch's clock can see it.
+// No progress at all, as a child waiting on a lock that is never given back: only the watch's
+// clock can see it, and it says nothing about the file.
 bool WaitForNothing(const uint8_t*, size_t, std::string&) { WaitToBeEnded(); }
 
 bool Spin(const uint8_t*, size_t, std::string&)
@@ -222,13 +224,14 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
          GrowPastTheBudgetAndStay},
         {"reader asking for four times the budget", bytes, Kind::File, "the reader needed more than 32 MiB",
          AskForFourTimesTheBudget},
-        {"reader spinning", bytes, Kind::File, "the reader took more than 0.5 s", Spin},
-        {"reader waiting for nothing", bytes, Kind::File, "the reader took more than 0.5 s", WaitForNothing},
+        {"reader spinning", bytes, Kind::File, "the reader took more than 0.5 s of processor time", Spin},
+        {"reader waiting for nothing", bytes, Kind::File, "cannot try the reader now: it made no progress for 0.3 s",
+         WaitForNothing},
         {"reader ending with an exit code", bytes, Kind::File, "the reader ended with exit code 3", ExitWithThree},
         // Refused once, by the trial: the file is not read again in this process.
         {"reader refusing in the trial", bytes, Kind::File, "refused in the trial", RefuseInTheTrial},
     };
-    platform::testing::SetFbxTrialLimits(kTestBudget, kTestTime);
+    platform::testing::SetFbxTrialLimits(kTestBudget, kTestTime, kTestStall);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.trialChild) {
@@ -322,6 +325,20 @@ TEST_F(FbxImport, ATrialVerdictIsReusedUntilTheFileChanges)
     }
 }
 
+// The bytes as the trial's child names them: a 64-bit FNV-1a hash of them.
+std::string BytesName(const uint8_t* data, size_t size)
+{
+    uint64_t hash = 14695981039346656037ull;
+    for (size_t i = 0; i < size; ++i) hash = (hash ^ data[i]) * 1099511628211ull;
+    return "bytes " + std::to_string(hash) + " of " + std::to_string(size);
+}
+
+bool RefuseNamingTheBytes(const uint8_t* data, size_t size, std::string& reason)
+{
+    reason = BytesName(data, size);
+    return false;
+}
+
 // The trial's child reads the very bytes Initialize read, which are also what is imported: a file
 // replaced in between changes neither.
 TEST_F(FbxImport, TheTrialTriesTheBytesThatAreImported)
@@ -330,15 +347,23 @@ TEST_F(FbxImport, TheTrialTriesTheBytesThatAreImported)
     scene.meshes = {TriangleMesh("Body")};
     const std::filesystem::path path = Write("model.fbx", scene);
     const std::string read = ReadText(path);
-    platform::testing::ReplaceFbxTrialChild([read](const uint8_t* data, size_t size, std::string& reason) {
-        reason = "the trial was given other bytes";
-        return std::string(reinterpret_cast<const char*>(data), size) == read;
-    });
+    const std::string other = ReadText(Write("other.fbx", Skeleton(1.0)));
+    const auto importAfterReplacing = [&](FbxScene* imported, FbxImporter* importer) {
+        WriteText(path, read);
+        EXPECT_TRUE(importer->Initialize(path.string().c_str(), -1, nullptr));
+        WriteText(path, other);
+        return importer->Import(imported, false);
+    };
     FbxImporter* importer = FbxImporter::Create(g_fbxManager, "model");
     FbxScene* imported = FbxScene::Create(g_fbxManager, "model");
-    ASSERT_TRUE(importer->Initialize(path.string().c_str(), -1, nullptr));
-    WriteText(path, ReadText(Write("other.fbx", Skeleton(1.0))));
-    EXPECT_TRUE(importer->Import(imported, false)) << importer->GetStatus().GetErrorString();
+
+    platform::testing::ReplaceFbxTrialChild(RefuseNamingTheBytes);
+    EXPECT_FALSE(importAfterReplacing(imported, importer));
+    EXPECT_EQ(importer->GetStatus().GetErrorString(),
+              BytesName(reinterpret_cast<const uint8_t*>(read.data()), read.size()));
+
+    platform::testing::RestoreFbxTrialChild();
+    EXPECT_TRUE(importAfterReplacing(imported, importer)) << importer->GetStatus().GetErrorString();
     EXPECT_NE(imported->FindNode("Body"), nullptr);
     importer->Destroy();
     imported->Destroy();
@@ -666,8 +691,8 @@ TEST_F(FbxImport, MeshKeysCountTheMeshesOfTheModel)
     EXPECT_EQ(app.Meshes().vertexBuffers.size(), 3u);
 }
 
-// Each mesh costs a model its buffers, so a model may have only so many; a clip makes none and may
-// hold any number.
+// Each mesh costs a model its buffers, so a model may have only so many: 1,024. A clip holds its
+// meshes in its scene too, and is refused the same way.
 TEST_F(FbxImport, AModelOfMoreMeshesThanTheLimitIsRefusedBeforeAnyBufferIsMade)
 {
     const auto triangles = [&](const std::string& file, int count) {
@@ -676,21 +701,21 @@ TEST_F(FbxImport, AModelOfMoreMeshesThanTheLimitIsRefusedBeforeAnyBufferIsMade)
         for (int i = 0; i < count; ++i) scene.meshes.push_back(TriangleMesh("T" + std::to_string(i), static_cast<float>(i)));
         return Write(file, scene);
     };
-    const std::wstring over = triangles("over.fbx", kMaxMeshesPerModel + 1);
+    const std::wstring over = triangles("over.fbx", 1025);
     platform::testing::ClearDebuggerOutput();
     EXPECT_EQ(store->LoadModel(over, L"Over"), E_FAIL);
+    EXPECT_EQ(store->LoadAnimation(over, L"Over"), E_FAIL);
+    const std::string file = std::filesystem::path(over).string();
     EXPECT_EQ(platform::testing::DebuggerOutput(),
-              "cannot load model " + std::filesystem::path(over).string() + ": " +
-                  std::to_string(kMaxMeshesPerModel + 1) + " meshes, more than the " +
-                  std::to_string(kMaxMeshesPerModel) + " a model may have\n");
+              "cannot load model " + file + ": 1025 meshes, more than the 1024 a model may have\n"
+              "cannot load clip " + file + ": 1025 meshes, more than the 1024 a model may have\n");
     EXPECT_EQ(store->GetModel(L"Over"), nullptr);
     EXPECT_TRUE(app.Meshes().vertexBuffers.empty());
     EXPECT_TRUE(app.Meshes().indexBuffers.empty());
-    ASSERT_EQ(store->LoadAnimation(over, L"Over"), S_OK);
 
-    ASSERT_EQ(store->LoadModel(triangles("limit.fbx", kMaxMeshesPerModel), L"Limit"), S_OK);
-    EXPECT_EQ(store->GetModel(L"Limit")->meshes.size(), static_cast<size_t>(kMaxMeshesPerModel));
-    EXPECT_EQ(app.Meshes().vertexBuffers.size(), static_cast<size_t>(kMaxMeshesPerModel));
+    ASSERT_EQ(store->LoadModel(triangles("limit.fbx", 1024), L"Limit"), S_OK);
+    EXPECT_EQ(store->GetModel(L"Limit")->meshes.size(), 1024u);
+    EXPECT_EQ(app.Meshes().vertexBuffers.size(), 1024u);
 }
 
 // Files that declare far more than they hold, or than the reader should build: a few flipped bits

@@ -1,0 +1,349 @@
+#include "fbx/FbxTrialServer.h"
+
+#include <poll.h>
+#include <spawn.h>
+#include <sys/mman.h>
+#include <sys/prctl.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "fbx/FbxAwakeClock.h"
+#include "fbx/FbxRead.h"
+#include "fbx/FbxScene.h"
+
+extern char** environ;
+
+namespace {
+
+// Set in the environment of a trial process started by running the program again: the id of the
+// process it serves. Its socket is then this descriptor.
+constexpr char kServeVariable[] = "LARKDASH_FBX_TRIAL_PROCESS_FOR";
+constexpr int kServedSocket = 3;
+constexpr char kProcessName[] = "fbx-trial";
+
+constexpr uint32_t kRequestVersion = 1;
+constexpr size_t kMaxFileName = 4096;
+constexpr size_t kMaxReply = 2048;
+
+struct RequestHead {
+    uint32_t version;
+    uint32_t nameLength;
+    uint64_t size;
+    uint64_t memoryBytes;
+    int64_t timeMs;
+    int64_t stallMs;
+    // Functions of this program, by their distance from Anchor: a program run again is loaded at
+    // another address, but its functions keep their distances. 0: none.
+    int64_t child;
+    int64_t preparation;
+    uint32_t failFork;
+};
+
+// A function of this program whose address the distances above are taken from.
+void Anchor() {}
+
+int64_t DistanceOf(void (*function)())
+{
+    if (function == nullptr) return 0;
+    return static_cast<int64_t>(reinterpret_cast<uintptr_t>(function) - reinterpret_cast<uintptr_t>(&Anchor));
+}
+
+template <class Function>
+Function FunctionAt(int64_t distance)
+{
+    if (distance == 0) return nullptr;
+    return reinterpret_cast<Function>(reinterpret_cast<uintptr_t>(&Anchor) + static_cast<uintptr_t>(distance));
+}
+
+// --- The trial process --------------------------------------------------------------------
+
+// What a trial's child runs: the test's stand-in, or the size check, the reader and the count of
+// what the game would build from the scene.
+FbxTrialWork WorkOn(const uint8_t* data, size_t size, const std::string& fileName, FbxTrialChild child)
+{
+    return [=](std::string& reason) {
+        if (child != nullptr) return child(data, size, reason);
+        // The scene is thrown away with the child, unfreed: freeing it would only cost time.
+        FbxScene* scene = FbxScene::Create(nullptr, "trial");
+        return ReadCheckedFbxBytes(data, size, fileName, *scene, reason);
+    };
+}
+
+// Receives one request and its two descriptors (the bytes, the answer's socket). 0 when the
+// program has ended (every end of the socket on its side is closed), -1 for a message that is not a
+// request, 1 for a request.
+int ReceiveRequest(int socket, RequestHead& head, std::string& fileName, int descriptors[2])
+{
+    char name[kMaxFileName];
+    iovec parts[2] = {{&head, sizeof head}, {name, sizeof name}};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got;
+    while ((got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {}
+    if (got <= 0) return 0;
+    descriptors[0] = descriptors[1] = -1;
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
+        header->cmsg_len == CMSG_LEN(2 * sizeof(int)))
+        std::memcpy(descriptors, CMSG_DATA(header), 2 * sizeof(int));
+    const bool whole = static_cast<size_t>(got) >= sizeof head && head.version == kRequestVersion &&
+                       head.nameLength == static_cast<size_t>(got) - sizeof head && descriptors[1] >= 0 &&
+                       (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
+    if (!whole) {
+        for (int i = 0; i < 2; ++i)
+            if (descriptors[i] >= 0) close(descriptors[i]);
+        return -1;
+    }
+    fileName.assign(name, head.nameLength);
+    return 1;
+}
+
+FbxTrialVerdict Serve(const RequestHead& head, const std::string& fileName, int bytes)
+{
+    FbxTrialLimits limits;
+    limits.memoryBytes = head.memoryBytes;
+    limits.time = std::chrono::milliseconds(head.timeMs);
+    limits.stall = std::chrono::milliseconds(head.stallMs);
+    // The child inherits the mapping: the bytes are mapped once, and shared, not copied.
+    void* mapped = head.size > 0 ? mmap(nullptr, head.size, PROT_READ, MAP_SHARED, bytes, 0) : MAP_FAILED;
+    if (mapped == MAP_FAILED) return {FbxVerdict::Untried, std::string("cannot try the reader now: ") + std::strerror(errno)};
+    if (const auto prepare = FunctionAt<FbxTrialPreparation>(head.preparation)) prepare();
+    const FbxTrialVerdict verdict = RunFbxTrial(
+        WorkOn(static_cast<const uint8_t*>(mapped), head.size, fileName, FunctionAt<FbxTrialChild>(head.child)), limits,
+        head.failFork != 0);
+    munmap(mapped, head.size);
+    return verdict;
+}
+
+void Answer(int socket, const FbxTrialVerdict& verdict)
+{
+    std::string reply(1, static_cast<char>(verdict.verdict));
+    reply += verdict.reason.substr(0, kMaxReply - 1);
+    send(socket, reply.data(), reply.size(), MSG_NOSIGNAL);
+}
+
+// The trial process's life: a request at a time, until the program it serves has ended.
+[[noreturn]] void ServeTrials(int socket, pid_t program)
+{
+    // It ends with the program, however the program ends.
+    prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
+    if (getppid() != program) _exit(0);
+    prctl(PR_SET_NAME, kProcessName, 0, 0, 0);
+    // Only its socket and the standard streams stay open: no descriptor of the program's is held
+    // by a stopped or slow trial.
+    if (socket != kServedSocket) {
+        dup2(socket, kServedSocket);
+        close(socket);
+    }
+    close_range(kServedSocket + 1, ~0U, 0);
+    for (;;) {
+        RequestHead head{};
+        std::string fileName;
+        int descriptors[2];
+        const int received = ReceiveRequest(kServedSocket, head, fileName, descriptors);
+        if (received == 0) _exit(0);
+        if (received < 0) continue;
+        Answer(descriptors[1], Serve(head, fileName, descriptors[0]));
+        close(descriptors[0]);
+        close(descriptors[1]);
+    }
+}
+
+// --- The program's side -------------------------------------------------------------------
+
+struct Link {
+    std::mutex lock;
+    int socket = -1;
+    pid_t process = -1;
+    pid_t owner = -1;   // the process that started it, the one that may end it
+};
+
+Link& TheLink()
+{
+    static Link link;
+    return link;
+}
+
+// Starts the trial process by forking this one: only while the program loads.
+void ForkTrialProcess(Link& link)
+{
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) return;
+    const pid_t program = getpid();
+    const pid_t process = fork();
+    if (process == 0) {
+        close(pair[0]);
+        ServeTrials(pair[1], program);
+    }
+    close(pair[1]);
+    if (process < 0) {
+        close(pair[0]);
+        return;
+    }
+    link.socket = pair[0];
+    link.process = process;
+    link.owner = program;
+}
+
+// Starts the trial process by running this program again, which is safe however many threads
+// run: the new process holds none of their locks.
+bool SpawnTrialProcess(Link& link, std::string& why)
+{
+    int pair[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, pair) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    std::vector<std::string> variables;
+    for (char** variable = environ; *variable != nullptr; ++variable)
+        if (std::strncmp(*variable, kServeVariable, sizeof kServeVariable - 1) != 0) variables.emplace_back(*variable);
+    variables.push_back(std::string(kServeVariable) + "=" + std::to_string(getpid()));
+    std::vector<char*> environment;
+    for (std::string& variable : variables) environment.push_back(variable.data());
+    environment.push_back(nullptr);
+    char name[sizeof kProcessName];
+    std::memcpy(name, kProcessName, sizeof name);
+    char* arguments[] = {name, nullptr};
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pair[1], kServedSocket);
+    pid_t process = -1;
+    const int error = posix_spawn(&process, "/proc/self/exe", &actions, nullptr, arguments, environment.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pair[1]);
+    if (error != 0) {
+        close(pair[0]);
+        why = std::strerror(error);
+        return false;
+    }
+    link.socket = pair[0];
+    link.process = process;
+    link.owner = getpid();
+    return true;
+}
+
+// Gives up the trial process: ended and reaped when this process started it.
+void Lose(Link& link)
+{
+    if (link.socket >= 0) close(link.socket);
+    if (link.owner == getpid() && link.process > 0) {
+        kill(link.process, SIGKILL);
+        while (waitpid(link.process, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+    link.socket = -1;
+    link.process = -1;
+    link.owner = -1;
+}
+
+bool Send(int socket, const FbxTrialRequest& request, int answer)
+{
+    RequestHead head{};
+    head.version = kRequestVersion;
+    head.nameLength = static_cast<uint32_t>(std::min(request.fileName.size(), kMaxFileName));
+    head.size = request.size;
+    head.memoryBytes = request.limits.memoryBytes;
+    head.timeMs = request.limits.time.count();
+    head.stallMs = request.limits.stall.count();
+    head.child = DistanceOf(reinterpret_cast<void (*)()>(request.child));
+    head.preparation = DistanceOf(request.preparation);
+    head.failFork = request.failFork ? 1 : 0;
+    iovec parts[2] = {{&head, sizeof head}, {const_cast<char*>(request.fileName.data()), head.nameLength}};
+    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
+    const int descriptors[2] = {request.bytes, answer};
+    std::memcpy(CMSG_DATA(header), descriptors, sizeof descriptors);
+    ssize_t sent;
+    while ((sent = sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
+    return sent == static_cast<ssize_t>(sizeof head + head.nameLength);
+}
+
+// The answer on the request's own socket: 1 with the verdict, 0 when the trial process closed it
+// without one (it ended), -1 when it did not come within the answer time.
+int AwaitAnswer(int socket, std::chrono::milliseconds answerTime, FbxTrialVerdict& verdict)
+{
+    constexpr int kLookMilliseconds = 100;
+    FbxAwakeClock clock(std::chrono::milliseconds(2 * kLookMilliseconds));
+    while (clock.Elapsed() <= answerTime) {
+        pollfd ready{socket, POLLIN, 0};
+        poll(&ready, 1, kLookMilliseconds);
+        clock.Step();
+        if (ready.revents == 0) continue;
+        char reply[kMaxReply];
+        ssize_t got;
+        while ((got = recv(socket, reply, sizeof reply, MSG_DONTWAIT)) < 0 && errno == EINTR) {}
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) continue;
+        if (got <= 0) return 0;
+        const auto kind = static_cast<FbxVerdict>(reply[0]);
+        if (kind != FbxVerdict::Accepted && kind != FbxVerdict::Refused && kind != FbxVerdict::Untried) return 0;
+        verdict = {kind, std::string(reply + 1, static_cast<size_t>(got - 1))};
+        return 1;
+    }
+    return -1;
+}
+
+FbxTrialVerdict Untried(const std::string& why) { return {FbxVerdict::Untried, "cannot try the reader now: " + why}; }
+
+// Forks the trial process while the program loads, before main and before any of the program's
+// own initialisation: what it runs later needs nothing that initialisation would have made (the
+// reader is a library of its own, loaded and initialised before this). A program started as a
+// trial process becomes one here and never reaches main.
+__attribute__((constructor(101))) void StartTrialProcess()
+{
+    if (const char* program = std::getenv(kServeVariable)) {
+        const pid_t served = static_cast<pid_t>(std::strtol(program, nullptr, 10));
+        if (served > 0 && served == getppid()) ServeTrials(kServedSocket, served);
+        unsetenv(kServeVariable);   // left over from elsewhere: this program is not one
+    }
+    ForkTrialProcess(TheLink());
+}
+
+}  // namespace
+
+// Anything this library's users may see of the request's functions must be of this program: a
+// function of a shared library is at another distance in a program run again.
+FbxTrialVerdict AskFbxTrialProcess(const FbxTrialRequest& request)
+{
+    Link& link = TheLink();
+    const std::lock_guard<std::mutex> hold(link.lock);
+    std::string why;
+    if (link.socket < 0 && !SpawnTrialProcess(link, why)) return Untried("cannot start the trial process: " + why);
+    int answer[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, answer) != 0) return Untried(std::strerror(errno));
+    const bool sent = Send(link.socket, request, answer[1]);
+    close(answer[1]);
+    FbxTrialVerdict verdict;
+    const int answered = sent ? AwaitAnswer(answer[0], request.limits.answer, verdict) : 0;
+    close(answer[0]);
+    if (answered == 1) return verdict;
+    Lose(link);
+    return Untried(answered == 0 ? "the trial process has ended" : "the trial process did not answer");
+}
+
+int FbxTrialProcessId()
+{
+    Link& link = TheLink();
+    const std::lock_guard<std::mutex> hold(link.lock);
+    return link.process;
+}
