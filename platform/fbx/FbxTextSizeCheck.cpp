@@ -16,8 +16,9 @@ namespace {
 // The reader keeps each array element as a double at most.
 constexpr uint64_t kElementBytes = 8;
 
+// The reader's whitespace, exactly: any other byte, a vertical tab among them, belongs to a word.
 bool IsLineEnd(uint8_t c) { return c == '\n' || c == '\r' || c == '\f'; }
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\v' || IsLineEnd(c); }
+bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || IsLineEnd(c); }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool EndsWord(uint8_t c) { return IsSpace(c) || c == ';' || c == '"' || c == '{' || c == '}' || c == ',' || c == ':'; }
 

@@ -248,6 +248,14 @@ const CheckCase kCases[] = {
      Replaced(TextFbxOfNullModels({{1, 0}, {kWrappedId, 1}, {1, kWrappedId}}), "," + std::to_string(kWrappedId) + "\n",
               "," + kWrappingId + "\n"),
      "objects connected in a loop"},
+    // The reader splits words at spaces, tabs and line ends only; an id's word with a vertical tab
+    // in it is read up to the tab.
+    {"TextLoopWithAVerticalTabInAnId", WithChildIdsTrailedBy(TextFbxOfNullModels(kLoop), "\v0"),
+     "objects connected in a loop"},
+    {"TextChainWithAVerticalTabInAnId", WithChildIdsTrailedBy(TextFbxOfNullModels(Chain(300)), "\v0"),
+     "objects connected more than 256 deep"},
+    {"TextLatticeWithAVerticalTabInAnId", WithChildIdsTrailedBy(TextFbxOfNullModels(Lattice(20)), "\v0"),
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
 
     // What nodes cost the reader: a base each, and each property of the table it reads.
     {"NullModelsAtTheNodeLimit", TextFbxOfNullModels(Star(16384)), nullptr},

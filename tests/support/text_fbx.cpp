@@ -98,6 +98,17 @@ std::string WithRootWrittenAs(const std::string& text, const std::string& id)
     return Replaced(text, ",0\n", "," + id + "\n");
 }
 
+std::string WithChildIdsTrailedBy(std::string text, const std::string& tail)
+{
+    const std::string link = "C: \"OO\",";
+    for (size_t at = 0; (at = text.find(link, at)) != std::string::npos;) {
+        at += link.size();
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        text.insert(at, tail);
+    }
+    return text;
+}
+
 std::string TextFbxOfMeshesUnderOneModel(size_t count)
 {
     constexpr uint64_t kModel = 10, kFirstGeometry = 100;

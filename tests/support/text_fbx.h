@@ -46,6 +46,10 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // A file of TextFbxOfNullModels with every link to the root written with the given id, not 0.
 std::string WithRootWrittenAs(const std::string& text, const std::string& id);
 
+// A file of TextFbxOfNullModels with every link's child id followed, in the same word, by `tail`,
+// which the reader passes over as it reads the id's digits.
+std::string WithChildIdsTrailedBy(std::string text, const std::string& tail);
+
 // One null model holding `count` one-triangle meshes.
 std::string TextFbxOfMeshesUnderOneModel(size_t count);
 
