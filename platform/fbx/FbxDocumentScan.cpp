@@ -28,6 +28,8 @@ void FbxDocumentScan::Element(std::string_view name)
     m_element = name;
     m_values.clear();
     m_elementIsObject = false;
+    m_elementIsKeyTime = false;
+    m_countingKeys = false;
     switch (ParentBlock()) {
     case Block::NodeTemplateProperties:
         if (name == "P") ++m_nodeTemplateProperties;
@@ -36,12 +38,25 @@ void FbxDocumentScan::Element(std::string_view name)
         if (name == "P") ++m_modelProperties[ParentObject()];
         break;
     case Block::Geometry: ++m_geometry.elements[name]; break;
+    case Block::Curve:
+        // The reader reads a curve's first KeyTime only.
+        if (name == "KeyTime") m_elementIsKeyTime = m_curveKeys.try_emplace(ParentObject(), 0).second;
+        break;
+    case Block::KeyTime:
+        // A text curve has as many keys as the first "a" of its KeyTime holds, whatever count the
+        // KeyTime declares: the reader only reserves room for that many before it reads them all.
+        if (name == "a") {
+            m_countingKeys = true;
+            m_open.back().block = Block::Other;
+        }
+        break;
     default: break;
     }
 }
 
 bool FbxDocumentScan::Value(const FbxValue& value)
 {
+    if (m_countingKeys) ++m_curveKeys[ParentObject()];
     // No rule reads past an element's first values.
     if (m_element.empty() || m_values.size() == kValuesKept) return true;
     m_values.push_back(value);
@@ -71,8 +86,12 @@ bool FbxDocumentScan::ElementValue(const FbxValue& value)
         break;
     }
     case Block::Curve: {
+        // A binary KeyTime is an array whose count the size check has matched with its bytes.
         uint64_t keys = 0;
-        if (m_element == "KeyTime" && index == 0 && ReadFbxArrayCount(value, keys)) m_curveKeys[ParentObject()] = keys;
+        if (m_elementIsKeyTime && index == 0 && value.type != 0 && ReadFbxArrayCount(value, keys)) {
+            m_curveKeys[ParentObject()] = keys;
+            m_elementIsKeyTime = false;
+        }
         break;
     }
     case Block::LayerElement: {
@@ -111,6 +130,7 @@ FbxDocumentScan::Block FbxDocumentScan::BlockOfElement() const
         if (name == "Geometry") return Block::Geometry;
         if (name == "AnimationCurve") return Block::Curve;
         return Block::Other;
+    case Block::Curve: return m_elementIsKeyTime ? Block::KeyTime : Block::Other;
     case Block::Model: return name == "Properties70" ? Block::ModelProperties : Block::Other;
     case Block::Geometry: return name == "Layer" ? Block::Layer : Block::Other;
     case Block::Layer: return name == "LayerElement" ? Block::LayerElement : Block::Other;
@@ -127,6 +147,7 @@ void FbxDocumentScan::Open()
     if (block == Block::Geometry) m_geometry = {};
     m_open.push_back({block, object});
     m_element = {};
+    m_countingKeys = false;
 }
 
 bool FbxDocumentScan::Close()
@@ -136,6 +157,7 @@ bool FbxDocumentScan::Close()
     const uint64_t object = m_open.back().object;
     m_open.pop_back();
     m_element = {};
+    m_countingKeys = false;
     return !geometry || CheckGeometry(object);
 }
 

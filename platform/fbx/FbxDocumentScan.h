@@ -47,6 +47,7 @@ private:
         Layer,
         LayerElement,
         Curve,
+        KeyTime,                 // a text curve's first KeyTime, until its first "a"
     };
     struct Frame {
         Block block;
@@ -71,11 +72,13 @@ private:
     std::vector<FbxValue> m_values;     // its first values, as far as the rules need them
     uint64_t m_elementObject = 0;       // its id, when it is an object
     bool m_elementIsObject = false;
+    bool m_elementIsKeyTime = false;    // it is the first KeyTime of the curve being read
+    bool m_countingKeys = false;        // its values are the keys of the curve being read
 
     std::unordered_map<uint64_t, std::string_view> m_kinds;       // object id -> element name
     std::unordered_map<uint64_t, uint64_t> m_modelProperties;     // models with a table of their own
     uint64_t m_nodeTemplateProperties = 0;
-    std::unordered_map<uint64_t, uint64_t> m_curveKeys;
+    std::unordered_map<uint64_t, uint64_t> m_curveKeys;          // by curve, once its KeyTime is met
     std::vector<FbxConnection> m_connections;
     Geometry m_geometry;                // the geometry being read
 };

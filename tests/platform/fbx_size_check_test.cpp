@@ -276,6 +276,10 @@ const CheckCase kCases[] = {
      "animation from which the reader would build 5010000 keys"},
     {"CurveNodeLinkedAThousandTimes", TextFbxOfAnimation(1, 1001, 10000),
      "animation from which the reader would build 10010000 keys"},
+    // The reader reads every key a text curve holds, whatever count it declares.
+    {"CurveHoldingMoreKeysThanItDeclares", TextFbxOfAnimation(501, 1, 10000, 1),
+     "animation from which the reader would build 5010000 keys"},
+    {"CurveDeclaringMoreKeysThanItHolds", TextFbxOfAnimation(2000, 1, 1000, 2000), nullptr},
     {"BinaryAnimationAtTheKeyLimit", BinaryAnimation(2, 1 << 20), nullptr},
     {"BinaryStacksSharingALayerPastTheKeyLimit", BinaryAnimation(3, 1 << 20),
      "animation from which the reader would build 3145728 keys"},

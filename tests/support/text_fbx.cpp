@@ -122,7 +122,7 @@ std::string TextFbxOfMeshesUnderOneModel(size_t count)
     return text + "}\n";
 }
 
-std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys)
+std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys, std::optional<size_t> declaredKeys)
 {
     constexpr uint64_t kModel = 10, kLayer = 20, kCurveNode = 30, kCurve = 40, kFirstStack = 100;
     std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(kModel);
@@ -135,7 +135,7 @@ std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys
     // One key a frame at 60 frames a second, in the file's time units.
     std::string times;
     for (size_t i = 0; i < keys; ++i) times += (i > 0 ? "," : "") + std::to_string(i * 769769300ull);
-    const std::string count = std::to_string(keys);
+    const std::string count = std::to_string(declaredKeys.value_or(keys));
     text += "\tAnimationCurve: " + std::to_string(kCurve) + ", \"AnimCurve::\", \"\" {\n\t\tKeyTime: *" + count +
             " {\n\t\t\ta: " + times + "\n\t\t}\n\t\tKeyValueFloat: *" + count + " {\n\t\t\ta: " +
             Values(keys, "0", "0") + "\n\t\t}\n\t}\n}\nConnections:  {\n";

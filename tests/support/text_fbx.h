@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -54,8 +55,10 @@ std::string WithChildIdsTrailedBy(std::string text, const std::string& tail);
 std::string TextFbxOfMeshesUnderOneModel(size_t count);
 
 // A model animated by one curve of `keys` keys, on one curve node linked `curveNodeLinks` times to
-// one layer, which `stacks` stacks share.
-std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys);
+// one layer, which `stacks` stacks share. The curve's arrays declare `declaredKeys` elements, the
+// number they hold unless given.
+std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys,
+                               std::optional<size_t> declaredKeys = std::nullopt);
 
 // A triangle mesh with `elements` UV layer elements and `references` layers, each referencing one
 // of them (by turns).
