@@ -27,7 +27,7 @@ void FbxDocumentScan::Element(std::string_view name)
 {
     m_element = name;
     m_values.clear();
-    m_elementIsObject = false;
+    m_elementIsKept = false;
     m_elementIsKeyTime = false;
     m_countingKeys = false;
     switch (ParentBlock()) {
@@ -69,11 +69,8 @@ bool FbxDocumentScan::ElementValue(const FbxValue& value)
     const size_t index = m_values.size() - 1;
     switch (ParentBlock()) {
     case Block::Objects:
-        // An object: its id first. The reader keeps the last object of an id.
-        if (index == 0 && ReadFbxId(value, m_elementObject)) {
-            m_elementIsObject = true;
-            m_kinds[m_elementObject] = m_element;
-        }
+        // An object: its id first.
+        if (index == 0 && ReadFbxId(value, m_elementObject)) m_elementIsKept = Keep(m_elementObject, m_element);
         break;
     case Block::Connections: {
         // A connection: its kind ("OO", "OP", ...), then the child's and the parent's ids; the
@@ -126,6 +123,8 @@ FbxDocumentScan::Block FbxDocumentScan::BlockOfElement() const
     case Block::NodeTemplate: return name == "Properties70" ? Block::NodeTemplateProperties : Block::Other;
     case Block::GlobalSettings: return name == "Properties70" ? Block::GlobalProperties : Block::Other;
     case Block::Objects:
+        // What an object the reader drops holds is never read.
+        if (!m_elementIsKept) return Block::Other;
         if (name == "Model") return Block::Model;
         if (name == "Geometry") return Block::Geometry;
         if (name == "AnimationCurve") return Block::Curve;
@@ -141,7 +140,7 @@ FbxDocumentScan::Block FbxDocumentScan::BlockOfElement() const
 void FbxDocumentScan::Open()
 {
     const Block block = BlockOfElement();
-    const uint64_t object = m_elementIsObject ? m_elementObject : ParentObject();
+    const uint64_t object = m_elementIsKept ? m_elementObject : ParentObject();
     // A model with a property table of its own reads that table, not the template's.
     if (block == Block::ModelProperties) m_modelProperties.try_emplace(object, 0);
     if (block == Block::Geometry) m_geometry = {};
@@ -150,29 +149,51 @@ void FbxDocumentScan::Open()
     m_countingKeys = false;
 }
 
-bool FbxDocumentScan::Close()
+void FbxDocumentScan::Close()
 {
-    if (m_open.empty()) return true;
-    const bool geometry = m_open.back().block == Block::Geometry;
-    const uint64_t object = m_open.back().object;
+    if (m_open.empty()) return;
+    if (m_open.back().block == Block::Geometry) CountLayerLookups(m_open.back().object);
     m_open.pop_back();
     m_element = {};
     m_countingKeys = false;
-    return !geometry || CheckGeometry(object);
+}
+
+// The reader reads the Objects block's elements in the order of their names, and in file order
+// among equal names, and keeps the last it reads of each id. So an element of a name that sorts
+// before the kept one's is dropped, and any other displaces it, with all it held.
+bool FbxDocumentScan::Keep(uint64_t object, std::string_view kind)
+{
+    const auto [kept, isFirst] = m_kinds.try_emplace(object, kind);
+    if (isFirst) return true;
+    if (kind < kept->second) return false;
+    kept->second = kind;
+    m_modelProperties.erase(object);
+    m_curveKeys.erase(object);
+    m_layerLookups.erase(object);
+    return true;
 }
 
 // For each layer reference, the reader scans every element of the type it names.
-bool FbxDocumentScan::CheckGeometry(uint64_t object)
+void FbxDocumentScan::CountLayerLookups(uint64_t object)
 {
     uint64_t lookups = 0;
     for (const std::string_view type : m_geometry.references) {
         const auto found = m_geometry.elements.find(type);
         if (found != m_geometry.elements.end()) lookups = SaturatingAdd(lookups, found->second);
     }
-    if (lookups > kMaxFbxLayerLookups)
-        return Refuse(m_reason,
-                      "geometry %llu has %zu layer references over its layer elements, %llu lookups, more than %llu",
-                      Ull(object), m_geometry.references.size(), Ull(lookups), Ull(kMaxFbxLayerLookups));
+    m_layerLookups[object] = {m_geometry.references.size(), lookups};
+}
+
+// Only once the whole file is read is it known which geometries the reader keeps.
+bool FbxDocumentScan::CheckLayerLookups() const
+{
+    for (const auto& [object, layers] : m_layerLookups) {
+        if (layers.lookups > kMaxFbxLayerLookups)
+            return Refuse(m_reason,
+                          "geometry %llu has %zu layer references over its layer elements, %llu lookups, "
+                          "more than %llu",
+                          Ull(object), layers.references, Ull(layers.lookups), Ull(kMaxFbxLayerLookups));
+    }
     return true;
 }
 
@@ -195,7 +216,7 @@ bool FbxDocumentScan::Finish()
                                              ? own->second * kFbxNodePropertyBytes
                                              : m_nodeTemplateProperties * kFbxNodeTemplatePropertyBytes);
     }
-    return CheckFbxNodeTree(m_connections, costs, m_reason) && CheckAnimation();
+    return CheckLayerLookups() && CheckFbxNodeTree(m_connections, costs, m_reason) && CheckAnimation();
 }
 
 // The keys the reader builds: every stack merges, for every link of a layer to it, the curves of

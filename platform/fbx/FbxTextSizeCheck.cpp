@@ -110,7 +110,13 @@ private:
     bool Brace(bool opens)
     {
         m_valueCount = 0;
-        if (!opens) return m_depth == 0 || (--m_depth, m_document.Close());
+        if (!opens) {
+            if (m_depth > 0) {
+                --m_depth;
+                m_document.Close();
+            }
+            return true;
+        }
         if (m_depth == kMaxFbxNesting)
             return Refuse(m_reason, "records nested more than %zu deep at line %llu", kMaxFbxNesting, Ull(m_line));
         ++m_depth;

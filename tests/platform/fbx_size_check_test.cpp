@@ -156,6 +156,9 @@ const std::string kTextTwoBillion = kTextFbxHeader + ("Vertices: *2000000000 {\n
 const std::string kTextArraysSharingCharacters =
     kTextFbxHeader + std::string("A: *40 {a: 0}\nB: *40 {a: 0}\nC: *40 {a: 0}\n") + std::string(80, ' ');
 
+// Stacks sharing a layer with a curve of 100,000 keys.
+const std::string kHundredThousandKeysForEachOf501 = TextFbxOfAnimation(501, 1, 100000);
+
 const CheckCase kCases[] = {
     {"RawArray", kValid, nullptr},
     {"RawArrayOfEveryElementSize",
@@ -280,6 +283,15 @@ const CheckCase kCases[] = {
     {"CurveHoldingMoreKeysThanItDeclares", TextFbxOfAnimation(501, 1, 10000, 1),
      "animation from which the reader would build 5010000 keys"},
     {"CurveDeclaringMoreKeysThanItHolds", TextFbxOfAnimation(2000, 1, 1000, 2000), nullptr},
+    // Of the objects that share an id the reader keeps the one whose element name sorts last, the
+    // one written last among equal names, and reads nothing of the others.
+    {"CurveSharingItsIdWithAnEarlierName", WithObject(kHundredThousandKeysForEachOf501, "Aardvark", 40, Place::Last),
+     "animation from which the reader would build 50100000 keys"},
+    {"CurveDroppedForALaterNameOfItsId", WithObject(kHundredThousandKeysForEachOf501, "Zebra", 40, Place::First),
+     nullptr},
+    {"ModelWhosePropertiesAreDroppedWithIt", TextFbxOfTwinModels(70000, 0), nullptr},
+    {"GeometryDroppedForALaterNameOfItsId", WithObject(TextFbxOfLayeredMesh(64, 65), "Zebra", 11, Place::Last),
+     nullptr},
     {"BinaryAnimationAtTheKeyLimit", BinaryAnimation(2, 1 << 20), nullptr},
     {"BinaryStacksSharingALayerPastTheKeyLimit", BinaryAnimation(3, 1 << 20),
      "animation from which the reader would build 3145728 keys"},

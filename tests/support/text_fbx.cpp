@@ -45,19 +45,25 @@ namespace {
 
 const char kHeaderExtension[] = "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
 
-std::string NodeTemplate(size_t properties)
+// A property table of `count` properties, its lines indented by `indent`.
+std::string Properties(size_t count, const std::string& indent)
 {
-    std::string text = "Definitions:  {\n\tObjectType: \"Model\" {\n\t\tPropertyTemplate: \"FbxNode\" {\n"
-                       "\t\t\tProperties70:  {\n";
-    for (size_t i = 0; i < properties; ++i)
-        text += "\t\t\t\tP: \"Setting" + std::to_string(i) + "\", \"Vector3D\", \"Vector\", \"\",0,0,0\n";
-    return text + "\t\t\t}\n\t\t}\n\t}\n}\n";
+    std::string text = indent + "Properties70:  {\n";
+    for (size_t i = 0; i < count; ++i)
+        text += indent + "\tP: \"Setting" + std::to_string(i) + "\", \"Vector3D\", \"Vector\", \"\",0,0,0\n";
+    return text + indent + "}\n";
 }
 
-std::string Model(uint64_t id, const char* kind = "Null")
+std::string NodeTemplate(size_t properties)
+{
+    return "Definitions:  {\n\tObjectType: \"Model\" {\n\t\tPropertyTemplate: \"FbxNode\" {\n" +
+           Properties(properties, "\t\t\t") + "\t\t}\n\t}\n}\n";
+}
+
+std::string Model(uint64_t id, const char* kind = "Null", const std::string& inside = "")
 {
     const std::string name = std::to_string(id);
-    return "\tModel: " + name + ", \"Model::N" + name + "\", \"" + kind + "\" {\n\t\tVersion: 232\n\t}\n";
+    return "\tModel: " + name + ", \"Model::N" + name + "\", \"" + kind + "\" {\n\t\tVersion: 232\n" + inside + "\t}\n";
 }
 
 std::string Link(const char* kind, uint64_t child, uint64_t parent, const std::string& property = "")
@@ -107,6 +113,21 @@ std::string WithChildIdsTrailedBy(std::string text, const std::string& tail)
         text.insert(at, tail);
     }
     return text;
+}
+
+std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place)
+{
+    const std::string object = "\t" + name + ": " + std::to_string(id) + ", \"" + name + "::\", \"\" {\n\t}\n";
+    const std::string objects = "Objects:  {\n";
+    const size_t at = place == Place::First ? text.find(objects) + objects.size() : text.find("}\nConnections:");
+    return text.substr(0, at) + object + text.substr(at);
+}
+
+std::string TextFbxOfTwinModels(size_t firstProperties, size_t secondProperties)
+{
+    const auto table = [](size_t properties) { return properties > 0 ? Properties(properties, "\t\t") : ""; };
+    return kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(1, "Null", table(firstProperties)) +
+           Model(1, "Null", table(secondProperties)) + "}\nConnections:  {\n" + Link("OO", 1, 0) + "}\n";
 }
 
 std::string TextFbxOfMeshesUnderOneModel(size_t count)

@@ -60,6 +60,17 @@ std::string TextFbxOfMeshesUnderOneModel(size_t count);
 std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys,
                                std::optional<size_t> declaredKeys = std::nullopt);
 
+// Where an element goes among the others of its block.
+enum class Place { First, Last };
+
+// The text FBX with one more object, an element of the given name and id with an empty block, at
+// the given place among the file's objects.
+std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place);
+
+// One null model under the root, written twice with one id: first with a property table of its
+// own of `firstProperties` properties, then with one of `secondProperties` (none for 0).
+std::string TextFbxOfTwinModels(size_t firstProperties, size_t secondProperties);
+
 // A triangle mesh with `elements` UV layer elements and `references` layers, each referencing one
 // of them (by turns).
 std::string TextFbxOfLayeredMesh(size_t elements, size_t references);
