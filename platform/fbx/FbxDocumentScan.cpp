@@ -20,6 +20,7 @@ bool IsString(const FbxValue& value, std::string_view expected)
 }
 
 uint64_t SaturatingAdd(uint64_t a, uint64_t b) { return a > UINT64_MAX - b ? UINT64_MAX : a + b; }
+uint64_t SaturatingMultiply(uint64_t a, uint64_t b) { return b != 0 && a > UINT64_MAX / b ? UINT64_MAX : a * b; }
 
 }  // namespace
 
@@ -69,8 +70,12 @@ bool FbxDocumentScan::ElementValue(const FbxValue& value)
     const size_t index = m_values.size() - 1;
     switch (ParentBlock()) {
     case Block::Objects:
-        // An object: its id first.
-        if (index == 0 && ReadFbxId(value, m_elementObject)) m_elementIsKept = Keep(m_elementObject, m_element);
+        // An object: its id first. The reader lists a stack's id once for every AnimationStack
+        // element of that id, whichever it keeps, and builds the kept stack once per listing.
+        if (index == 0 && ReadFbxId(value, m_elementObject)) {
+            m_elementIsKept = Keep(m_elementObject, m_element);
+            if (m_element == "AnimationStack") ++m_stackElements[m_elementObject];
+        }
         break;
     case Block::Connections: {
         // A connection: its kind ("OO", "OP", ...), then the child's and the parent's ids; the
@@ -219,8 +224,9 @@ bool FbxDocumentScan::Finish()
     return CheckLayerLookups() && CheckFbxNodeTree(m_connections, costs, m_reason) && CheckAnimation();
 }
 
-// The keys the reader builds: every stack merges, for every link of a layer to it, the curves of
-// every curve node linked to that layer, once per link.
+// The keys the reader builds: every stack, once for every AnimationStack element of its id, merges,
+// for every link of a layer to it, the curves of every curve node linked to that layer, once per
+// link.
 bool FbxDocumentScan::CheckAnimation() const
 {
     const auto kindOf = [&](uint64_t id) {
@@ -242,7 +248,8 @@ bool FbxDocumentScan::CheckAnimation() const
     const auto layers = keysThrough("AnimationCurveNode", "AnimationLayer", curveNodes);
     const auto stacks = keysThrough("AnimationLayer", "AnimationStack", layers);
     uint64_t keys = 0;
-    for (const auto& [stack, stackKeys] : stacks) keys = SaturatingAdd(keys, stackKeys);
+    for (const auto& [stack, stackKeys] : stacks)
+        keys = SaturatingAdd(keys, SaturatingMultiply(stackKeys, m_stackElements.at(stack)));
     if (keys > kMaxFbxAnimationKeys)
         return Refuse(m_reason, "animation from which the reader would build %llu keys, more than %llu", Ull(keys),
                       Ull(kMaxFbxAnimationKeys));

@@ -87,6 +87,7 @@ private:
     std::unordered_map<uint64_t, uint64_t> m_modelProperties;     // models with a table of their own
     std::unordered_map<uint64_t, uint64_t> m_curveKeys;           // curves, once their KeyTime is met
     std::unordered_map<uint64_t, LayerLookups> m_layerLookups;    // geometries
+    std::unordered_map<uint64_t, uint64_t> m_stackElements;       // AnimationStack elements, kept or not
     uint64_t m_nodeTemplateProperties = 0;
     std::vector<FbxConnection> m_connections;
     Geometry m_geometry;                // the geometry being read

@@ -115,12 +115,12 @@ std::string WithChildIdsTrailedBy(std::string text, const std::string& tail)
     return text;
 }
 
-std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place)
+std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place, size_t count)
 {
     const std::string object = "\t" + name + ": " + std::to_string(id) + ", \"" + name + "::\", \"\" {\n\t}\n";
     const std::string objects = "Objects:  {\n";
     const size_t at = place == Place::First ? text.find(objects) + objects.size() : text.find("}\nConnections:");
-    return text.substr(0, at) + object + text.substr(at);
+    return text.substr(0, at) + Repeated(object, count) + text.substr(at);
 }
 
 std::string TextFbxOfTwinModels(size_t firstProperties, size_t secondProperties)

@@ -63,9 +63,10 @@ std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys
 // Where an element goes among the others of its block.
 enum class Place { First, Last };
 
-// The text FBX with one more object, an element of the given name and id with an empty block, at
-// the given place among the file's objects.
-std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place);
+// The text FBX with `count` more objects, each an element of the given name and id with an empty
+// block, at the given place among the file's objects.
+std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place,
+                       size_t count = 1);
 
 // One null model under the root, written twice with one id: first with a property table of its
 // own of `firstProperties` properties, then with one of `secondProperties` (none for 0).
