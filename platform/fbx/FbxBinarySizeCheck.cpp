@@ -64,7 +64,7 @@ private:
             if (at == listEnd) {
                 if (openRecordEnds.empty()) return true;
                 openRecordEnds.pop_back();
-                if (!m_document.Close()) return false;
+                m_document.Close();
                 continue;
             }
             if (listEnd - at < m_wordSize) return Refuse(m_reason, "record at byte %llu runs past its parent", Ull(at));

@@ -42,10 +42,11 @@ constexpr uint64_t kMaxFbxNodeBytes = 128ull << 20;
 
 // The animation keys the reader builds for one file. It builds every stack on its own, merging
 // the keys of the curves of every curve node linked to every layer linked to the stack, once per
-// link: a stack sharing another's layer, or a curve node linked twice, makes it build the same
-// keys again. Measured with Assimp 5.2: 69 bytes for every key built so (501 stacks sharing a
-// layer with a 100,000-key curve: 3.5 GB). A minute of motion capture (60 bones, 9 curves each,
-// 60 keys a second) is 1.9 million keys; this is a little more, about 140 MB.
+// link: a stack sharing another's layer, a curve node linked twice, or a stack written twice under
+// one id makes it build the same keys again. Measured with Assimp 5.2: 69 bytes for every key
+// built so (501 stacks sharing a layer with a 100,000-key curve: 3.5 GB). A minute of motion
+// capture (60 bones, 9 curves each, 60 keys a second) is 1.9 million keys; this is a little more,
+// about 140 MB.
 constexpr uint64_t kMaxFbxAnimationKeys = 1ull << 21;
 
 // How often the reader may compare a mesh's layer references with its layer elements. For every

@@ -16,8 +16,9 @@ namespace {
 // The reader keeps each array element as a double at most.
 constexpr uint64_t kElementBytes = 8;
 
+// The reader's whitespace, exactly: any other byte, a vertical tab among them, belongs to a word.
 bool IsLineEnd(uint8_t c) { return c == '\n' || c == '\r' || c == '\f'; }
-bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\v' || IsLineEnd(c); }
+bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || IsLineEnd(c); }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 bool EndsWord(uint8_t c) { return IsSpace(c) || c == ';' || c == '"' || c == '{' || c == '}' || c == ',' || c == ':'; }
 
@@ -109,7 +110,13 @@ private:
     bool Brace(bool opens)
     {
         m_valueCount = 0;
-        if (!opens) return m_depth == 0 || (--m_depth, m_document.Close());
+        if (!opens) {
+            if (m_depth > 0) {
+                --m_depth;
+                m_document.Close();
+            }
+            return true;
+        }
         if (m_depth == kMaxFbxNesting)
             return Refuse(m_reason, "records nested more than %zu deep at line %llu", kMaxFbxNesting, Ull(m_line));
         ++m_depth;

@@ -14,9 +14,10 @@ struct FbxValue {
     std::string_view bytes;
 };
 
-// The value read as an object id. The reader reads a text id digit by digit into 64 bits and
-// takes a number that it sees overflow for 0, the scene's root; a binary id is a 64-bit integer.
-// False when the reader would refuse the value as an id.
+// The value read as an object id. The reader reads a text id digit by digit into 64 bits, up to
+// the word's first other character, whatever follows it, and takes a number that it sees overflow
+// for 0, the scene's root; a binary id is a 64-bit integer. False when the reader would refuse the
+// value as an id.
 bool ReadFbxId(const FbxValue& value, uint64_t& id);
 
 // The value read as a string: a quoted text string without its quotes, or a binary string. False

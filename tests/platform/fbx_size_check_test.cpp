@@ -156,6 +156,9 @@ const std::string kTextTwoBillion = kTextFbxHeader + ("Vertices: *2000000000 {\n
 const std::string kTextArraysSharingCharacters =
     kTextFbxHeader + std::string("A: *40 {a: 0}\nB: *40 {a: 0}\nC: *40 {a: 0}\n") + std::string(80, ' ');
 
+// Stacks sharing a layer with a curve of 100,000 keys.
+const std::string kHundredThousandKeysForEachOf501 = TextFbxOfAnimation(501, 1, 100000);
+
 const CheckCase kCases[] = {
     {"RawArray", kValid, nullptr},
     {"RawArrayOfEveryElementSize",
@@ -248,6 +251,14 @@ const CheckCase kCases[] = {
      Replaced(TextFbxOfNullModels({{1, 0}, {kWrappedId, 1}, {1, kWrappedId}}), "," + std::to_string(kWrappedId) + "\n",
               "," + kWrappingId + "\n"),
      "objects connected in a loop"},
+    // The reader splits words at spaces, tabs and line ends only; an id's word with a vertical tab
+    // in it is read up to the tab.
+    {"TextLoopWithAVerticalTabInAnId", WithChildIdsTrailedBy(TextFbxOfNullModels(kLoop), "\v0"),
+     "objects connected in a loop"},
+    {"TextChainWithAVerticalTabInAnId", WithChildIdsTrailedBy(TextFbxOfNullModels(Chain(300)), "\v0"),
+     "objects connected more than 256 deep"},
+    {"TextLatticeWithAVerticalTabInAnId", WithChildIdsTrailedBy(TextFbxOfNullModels(Lattice(20)), "\v0"),
+     "objects connected into nodes and meshes that would cost the reader more than 128 MiB"},
 
     // What nodes cost the reader: a base each, and each property of the table it reads.
     {"NullModelsAtTheNodeLimit", TextFbxOfNullModels(Star(16384)), nullptr},
@@ -268,6 +279,22 @@ const CheckCase kCases[] = {
      "animation from which the reader would build 5010000 keys"},
     {"CurveNodeLinkedAThousandTimes", TextFbxOfAnimation(1, 1001, 10000),
      "animation from which the reader would build 10010000 keys"},
+    // The reader reads every key a text curve holds, whatever count it declares.
+    {"CurveHoldingMoreKeysThanItDeclares", TextFbxOfAnimation(501, 1, 10000, 1),
+     "animation from which the reader would build 5010000 keys"},
+    {"CurveDeclaringMoreKeysThanItHolds", TextFbxOfAnimation(2000, 1, 1000, 2000), nullptr},
+    // Of the objects that share an id the reader keeps the one whose element name sorts last, the
+    // one written last among equal names, and reads nothing of the others.
+    {"CurveSharingItsIdWithAnEarlierName", WithObject(kHundredThousandKeysForEachOf501, "Aardvark", 40, Place::Last),
+     "animation from which the reader would build 50100000 keys"},
+    {"CurveDroppedForALaterNameOfItsId", WithObject(kHundredThousandKeysForEachOf501, "Zebra", 40, Place::First),
+     nullptr},
+    {"ModelWhosePropertiesAreDroppedWithIt", TextFbxOfTwinModels(70000, 0), nullptr},
+    {"StackWrittenFiveHundredTimesOverOneId",
+     WithObject(TextFbxOfAnimation(1, 1, 10000), "AnimationStack", 100, Place::First, 500),
+     "animation from which the reader would build 5010000 keys"},
+    {"GeometryDroppedForALaterNameOfItsId", WithObject(TextFbxOfLayeredMesh(64, 65), "Zebra", 11, Place::Last),
+     nullptr},
     {"BinaryAnimationAtTheKeyLimit", BinaryAnimation(2, 1 << 20), nullptr},
     {"BinaryStacksSharingALayerPastTheKeyLimit", BinaryAnimation(3, 1 << 20),
      "animation from which the reader would build 3145728 keys"},

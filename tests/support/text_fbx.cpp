@@ -45,19 +45,25 @@ namespace {
 
 const char kHeaderExtension[] = "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
 
-std::string NodeTemplate(size_t properties)
+// A property table of `count` properties, its lines indented by `indent`.
+std::string Properties(size_t count, const std::string& indent)
 {
-    std::string text = "Definitions:  {\n\tObjectType: \"Model\" {\n\t\tPropertyTemplate: \"FbxNode\" {\n"
-                       "\t\t\tProperties70:  {\n";
-    for (size_t i = 0; i < properties; ++i)
-        text += "\t\t\t\tP: \"Setting" + std::to_string(i) + "\", \"Vector3D\", \"Vector\", \"\",0,0,0\n";
-    return text + "\t\t\t}\n\t\t}\n\t}\n}\n";
+    std::string text = indent + "Properties70:  {\n";
+    for (size_t i = 0; i < count; ++i)
+        text += indent + "\tP: \"Setting" + std::to_string(i) + "\", \"Vector3D\", \"Vector\", \"\",0,0,0\n";
+    return text + indent + "}\n";
 }
 
-std::string Model(uint64_t id, const char* kind = "Null")
+std::string NodeTemplate(size_t properties)
+{
+    return "Definitions:  {\n\tObjectType: \"Model\" {\n\t\tPropertyTemplate: \"FbxNode\" {\n" +
+           Properties(properties, "\t\t\t") + "\t\t}\n\t}\n}\n";
+}
+
+std::string Model(uint64_t id, const char* kind = "Null", const std::string& inside = "")
 {
     const std::string name = std::to_string(id);
-    return "\tModel: " + name + ", \"Model::N" + name + "\", \"" + kind + "\" {\n\t\tVersion: 232\n\t}\n";
+    return "\tModel: " + name + ", \"Model::N" + name + "\", \"" + kind + "\" {\n\t\tVersion: 232\n" + inside + "\t}\n";
 }
 
 std::string Link(const char* kind, uint64_t child, uint64_t parent, const std::string& property = "")
@@ -98,6 +104,32 @@ std::string WithRootWrittenAs(const std::string& text, const std::string& id)
     return Replaced(text, ",0\n", "," + id + "\n");
 }
 
+std::string WithChildIdsTrailedBy(std::string text, const std::string& tail)
+{
+    const std::string link = "C: \"OO\",";
+    for (size_t at = 0; (at = text.find(link, at)) != std::string::npos;) {
+        at += link.size();
+        while (at < text.size() && text[at] >= '0' && text[at] <= '9') ++at;
+        text.insert(at, tail);
+    }
+    return text;
+}
+
+std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place, size_t count)
+{
+    const std::string object = "\t" + name + ": " + std::to_string(id) + ", \"" + name + "::\", \"\" {\n\t}\n";
+    const std::string objects = "Objects:  {\n";
+    const size_t at = place == Place::First ? text.find(objects) + objects.size() : text.find("}\nConnections:");
+    return text.substr(0, at) + Repeated(object, count) + text.substr(at);
+}
+
+std::string TextFbxOfTwinModels(size_t firstProperties, size_t secondProperties)
+{
+    const auto table = [](size_t properties) { return properties > 0 ? Properties(properties, "\t\t") : ""; };
+    return kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(1, "Null", table(firstProperties)) +
+           Model(1, "Null", table(secondProperties)) + "}\nConnections:  {\n" + Link("OO", 1, 0) + "}\n";
+}
+
 std::string TextFbxOfMeshesUnderOneModel(size_t count)
 {
     constexpr uint64_t kModel = 10, kFirstGeometry = 100;
@@ -111,7 +143,7 @@ std::string TextFbxOfMeshesUnderOneModel(size_t count)
     return text + "}\n";
 }
 
-std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys)
+std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys, std::optional<size_t> declaredKeys)
 {
     constexpr uint64_t kModel = 10, kLayer = 20, kCurveNode = 30, kCurve = 40, kFirstStack = 100;
     std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(kModel);
@@ -124,7 +156,7 @@ std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys
     // One key a frame at 60 frames a second, in the file's time units.
     std::string times;
     for (size_t i = 0; i < keys; ++i) times += (i > 0 ? "," : "") + std::to_string(i * 769769300ull);
-    const std::string count = std::to_string(keys);
+    const std::string count = std::to_string(declaredKeys.value_or(keys));
     text += "\tAnimationCurve: " + std::to_string(kCurve) + ", \"AnimCurve::\", \"\" {\n\t\tKeyTime: *" + count +
             " {\n\t\t\ta: " + times + "\n\t\t}\n\t\tKeyValueFloat: *" + count + " {\n\t\t\ta: " +
             Values(keys, "0", "0") + "\n\t\t}\n\t}\n}\nConnections:  {\n";

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -46,12 +47,30 @@ std::string Replaced(std::string text, const std::string& from, const std::strin
 // A file of TextFbxOfNullModels with every link to the root written with the given id, not 0.
 std::string WithRootWrittenAs(const std::string& text, const std::string& id);
 
+// A file of TextFbxOfNullModels with every link's child id followed, in the same word, by `tail`,
+// which the reader passes over as it reads the id's digits.
+std::string WithChildIdsTrailedBy(std::string text, const std::string& tail);
+
 // One null model holding `count` one-triangle meshes.
 std::string TextFbxOfMeshesUnderOneModel(size_t count);
 
 // A model animated by one curve of `keys` keys, on one curve node linked `curveNodeLinks` times to
-// one layer, which `stacks` stacks share.
-std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys);
+// one layer, which `stacks` stacks share. The curve's arrays declare `declaredKeys` elements, the
+// number they hold unless given.
+std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys,
+                               std::optional<size_t> declaredKeys = std::nullopt);
+
+// Where an element goes among the others of its block.
+enum class Place { First, Last };
+
+// The text FBX with `count` more objects, each an element of the given name and id with an empty
+// block, at the given place among the file's objects.
+std::string WithObject(const std::string& text, const std::string& name, uint64_t id, Place place,
+                       size_t count = 1);
+
+// One null model under the root, written twice with one id: first with a property table of its
+// own of `firstProperties` properties, then with one of `secondProperties` (none for 0).
+std::string TextFbxOfTwinModels(size_t firstProperties, size_t secondProperties);
 
 // A triangle mesh with `elements` UV layer elements and `references` layers, each referencing one
 // of them (by turns).
