@@ -48,6 +48,9 @@ public:
     std::vector<TerrainComponent*> terrains;
     std::list<std::unique_ptr<GameObject>> objects;
     std::unique_ptr<SceneObjectDeleter> deleter;
+    // Play models whose files held no mesh, by path, with how each file looked then: the play
+    // screen does not read one again until it changes.
+    std::unordered_map<std::wstring, WIN32_FILE_ATTRIBUTE_DATA> meshlessModels;
 
 private:
     // The steps of a change, one file each (KestrelSceneChangeState.cpp, ...Startup.cpp,

@@ -41,17 +41,41 @@ HRESULT LoadModel(const PlayModelFile& file)
     return models->LoadModel(file.path, file.name);
 }
 
+// The file's size and times as the file system gives them; false when it cannot be looked at.
+bool LookAt(const wchar_t* path, WIN32_FILE_ATTRIBUTE_DATA& look)
+{
+    return GetFileAttributesExW(path, GetFileExInfoStandard, &look) != FALSE;
+}
+
+bool SameLook(const WIN32_FILE_ATTRIBUTE_DATA& a, const WIN32_FILE_ATTRIBUTE_DATA& b)
+{
+    const auto same = [](const FILETIME& x, const FILETIME& y) {
+        return x.dwLowDateTime == y.dwLowDateTime && x.dwHighDateTime == y.dwHighDateTime;
+    };
+    return same(a.ftLastWriteTime, b.ftLastWriteTime) && same(a.ftCreationTime, b.ftCreationTime) &&
+           a.nFileSizeHigh == b.nFileSizeHigh && a.nFileSizeLow == b.nFileSizeLow;
+}
+
 // A model the screen stands on or collects: one whose file holds no mesh (a clip in its place,
 // say) would have no triangles and bounds that are no size, so the ground would let the player fall
 // forever and a heart would reach the player from anywhere. It is named once, like a missing file,
-// and given back, so that the next attempt reads the file again.
-HRESULT LoadModelWithMeshes(const PlayModelFile& file)
+// and given back; the screen retries every frame, so the file is not read again until it changes
+// (a large clip read at every retry would hold the window to a few frames a second).
+HRESULT LoadModelWithMeshes(KestrelScene& scene, const PlayModelFile& file)
 {
+    WIN32_FILE_ATTRIBUTE_DATA look{};
+    const bool looked = LookAt(file.path, look);
+    const auto meshless = scene.meshlessModels.find(file.path);
+    if (looked && meshless != scene.meshlessModels.end() && SameLook(meshless->second, look)) return E_FAIL;
     if (FAILED(LoadModel(file))) return E_FAIL;
     FBXModelManager* models = FBXModelManager::GetInstance();
-    if (!models->GetModel(file.name)->meshes.empty()) return S_OK;
+    if (!models->GetModel(file.name)->meshes.empty()) {
+        scene.meshlessModels.erase(file.path);
+        return S_OK;
+    }
     ReportFileProblem("cannot load model", file.path, "no mesh in it");
     models->UnloadModel(file.name);
+    if (looked) scene.meshlessModels[file.path] = look;
     return E_FAIL;
 }
 
@@ -74,7 +98,7 @@ HRESULT AddTerrain(KestrelScene& scene, const PlayModelFile& file, std::optional
         data->position = *platformBase;
         data->dirty = true;
     }
-    if (FAILED(LoadModelWithMeshes(file))) return E_FAIL;
+    if (FAILED(LoadModelWithMeshes(scene, file))) return E_FAIL;
     data->SetModel(file.name);
     auto object = std::make_unique<GameObject>(data.release());
     auto* terrain = new TerrainComponent;
@@ -155,7 +179,7 @@ void AddOnScreenText(KestrelScene& scene)
 
 HRESULT AddHearts(KestrelScene& scene)
 {
-    if (FAILED(LoadModelWithMeshes(kHeartModel))) return E_FAIL;
+    if (FAILED(LoadModelWithMeshes(scene, kHeartModel))) return E_FAIL;
     for (const HeartPlacement& placement : kHeartTable) {
         auto data = std::make_unique<FBXCharacterData>();
         data->SetModel(kHeartModel.name);

@@ -296,6 +296,41 @@ DWORD GetFileAttributesW(LPCWSTR fileName)
     return S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
 }
 
+namespace {
+
+FILETIME FileTimeOf(const timespec& time)
+{
+    // Seconds from 1601 to 1970, the start of Linux's clock.
+    constexpr uint64_t kSecondsBefore1970 = 11644473600ull;
+    const uint64_t ticks = (static_cast<uint64_t>(time.tv_sec) + kSecondsBefore1970) * 10000000ull +
+                           static_cast<uint64_t>(time.tv_nsec) / 100;
+    return {static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+}
+
+}  // namespace
+
+BOOL GetFileAttributesExW(LPCWSTR fileName, GET_FILEEX_INFO_LEVELS infoLevel, LPVOID information)
+{
+    if (infoLevel != GetFileExInfoStandard || information == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    struct stat status {};
+    const bool found = WithExistingPath(fileName, [&](const std::string& path) {
+        return stat(path.c_str(), &status) == 0 ? 0 : errno;
+    });
+    if (!found) return FALSE;
+    auto* data = static_cast<WIN32_FILE_ATTRIBUTE_DATA*>(information);
+    data->dwFileAttributes = S_ISDIR(status.st_mode) ? FILE_ATTRIBUTE_DIRECTORY : FILE_ATTRIBUTE_NORMAL;
+    data->ftCreationTime = FileTimeOf(status.st_ctim);
+    data->ftLastAccessTime = FileTimeOf(status.st_atim);
+    data->ftLastWriteTime = FileTimeOf(status.st_mtim);
+    const uint64_t size = S_ISDIR(status.st_mode) ? 0 : static_cast<uint64_t>(status.st_size);
+    data->nFileSizeHigh = static_cast<DWORD>(size >> 32);
+    data->nFileSizeLow = static_cast<DWORD>(size);
+    return TRUE;
+}
+
 BOOL SetCurrentDirectoryW(LPCWSTR pathName)
 {
     return WithExistingPath(pathName, [](const std::string& path) { return chdir(path.c_str()) == 0 ? 0 : errno; })
