@@ -314,8 +314,9 @@ TEST_F(GameRunTest, AMissingOrDamagedShaderObjectEndsStartUpWithOneNamingTheFile
 
 // A model file missing or damaged when play is built, or a clip without meshes in the place of a
 // model the player stands on or collects: every frame tries again, keeping what earlier attempts
-// loaded and reading only the files the model store does not hold, until the file is back. The file
-// is named once, with why, however many attempts fail.
+// loaded, until the file is back. A damaged file or a clip is read once: its refusal stands until the
+// file changes, so the attempts after look at the file but read none of it. The file is named once,
+// with why, however many attempts fail.
 enum class Fault { Missing, CutShort, RandomBytes, DeeplyNestedText, ClipWithoutMeshes };
 
 struct MissingModelCase {
@@ -385,12 +386,9 @@ TEST_P(MissingModelTest, RetriesThePlayBuildEveryFrameReadingOnlyWhatIsMissingUn
     expected.push_back({3, true});
     EXPECT_EQ(game->changes, expected);
     EXPECT_EQ(game->state, 3);
-    // The retries from frame 5 to 19 read no model file but a damaged one, again and again.
+    // The retries from frame 5 to 19 read no model file.
     std::map<int, std::set<std::string>> expectedReads{{20, c.lastAttemptReads}};
     if (!c.firstAttemptReads.empty()) expectedReads[4] = c.firstAttemptReads;
-    if (c.fault != Fault::Missing) {
-        for (int frame = 5; frame <= 19; ++frame) expectedReads[frame] = {c.file};
-    }
     EXPECT_EQ(reads, expectedReads);
     const std::string file = testing_support::Literally("./Resources/fbx/" + c.file);
     EXPECT_THAT(seams::DebuggerOutput(), testing::MatchesRegex("cannot load model " + file + ": " + c.reason + "\n"));
@@ -404,7 +402,7 @@ INSTANTIATE_TEST_SUITE_P(
         MissingModelCase{"Terrain", "TerrainSample.fbx", {}, kPlayModelFiles},
         // The last one: everything else is loaded by the first attempt and kept.
         MissingModelCase{"Heart", "Heart.fbx", AllBut("Heart.fbx"), {"Heart.fbx"}},
-        // Damaged files are read by every attempt.
+        // Damaged files are read by the first attempt only.
         MissingModelCase{"TerrainCutShort", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,
                          Fault::CutShort, "[^\n]+"},
         MissingModelCase{"TerrainOfRandomBytes", "TerrainSample.fbx", {"TerrainSample.fbx"}, kPlayModelFiles,

@@ -20,7 +20,7 @@ FileReadWatch::FileReadWatch(const fs::path& directory)
         return;
     }
     auto watch = [&](const fs::path& folder, const std::string& relative) {
-        const int wd = inotify_add_watch(descriptor_, folder.c_str(), IN_CLOSE_NOWRITE | IN_ONLYDIR);
+        const int wd = inotify_add_watch(descriptor_, folder.c_str(), IN_ACCESS | IN_ONLYDIR);
         if (wd < 0) {
             ADD_FAILURE() << "inotify_add_watch " << folder << ": " << std::strerror(errno);
             return;

@@ -1,5 +1,6 @@
 // Which files below a directory the process read, as the kernel reports them (inotify): a file
-// counts once it was opened for reading and closed again. Files reached through a symbolic link
+// counts once some of its bytes were read. Opening a file only to look at its size and times does
+// not count. Files reached through a symbolic link
 // are reported where the link points, so the watched files must be real ones.
 #pragma once
 
