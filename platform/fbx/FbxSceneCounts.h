@@ -18,7 +18,9 @@ struct FbxSceneCounts {
     uint64_t materials = 0;
     uint64_t materialProperties = 0;   // over all materials, as the reader keeps them
     uint64_t textureLinks = 0;         // file textures linked to materials, over all materials
-    uint64_t animationKeys = 0;        // position, rotation and scaling keys over all stacks
+    // Position, rotation and scaling keys over all stacks, as the reader keeps them: one of each
+    // for every time a curve of a node has a key.
+    uint64_t animationKeys = 0;
     uint64_t nodes = 0;
 };
 

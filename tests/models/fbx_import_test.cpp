@@ -197,7 +197,7 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
     const size_t vertexBuffers = app.Meshes().vertexBuffers.size();
 
     const std::string bytes = ReadText(goodPath);
-    enum class Kind { File, Missing, Directory };
+    enum class Kind { File, Missing, Directory, Pipe, DeviceLink };
     struct Case {
         const char* name;
         std::string contents;
@@ -209,6 +209,9 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
     const Case cases[] = {
         {"missing", "", Kind::Missing, "no such file"},
         {"directory", "", Kind::Directory, "is a directory"},
+        // Opened without blocking on a writer that never comes, or reading a device for ever.
+        {"pipe", "", Kind::Pipe, "is a pipe, not a regular file"},
+        {"link to a device", "", Kind::DeviceLink, "is a device, not a regular file"},
         {"empty", "", Kind::File, "empty file"},
         {"truncated", bytes.substr(0, bytes.size() / 3)},
         {"header only", bytes.substr(0, 27)},
@@ -243,6 +246,10 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
         const std::filesystem::path path = directory.Path() / (std::string(c.name) + ".fbx");
         if (c.kind == Kind::File) WriteText(path, c.contents);
         if (c.kind == Kind::Directory) std::filesystem::create_directory(path);
+        if (c.kind == Kind::Pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+        }
+        if (c.kind == Kind::DeviceLink) std::filesystem::create_symlink("/dev/zero", path);
         EXPECT_EQ(store->LoadModel(path.wstring(), L"Broken"), E_FAIL);
         EXPECT_EQ(store->LoadAnimation(path.wstring(), L"Broken"), E_FAIL);
         EXPECT_EQ(store->GetModel(L"Broken"), nullptr);
