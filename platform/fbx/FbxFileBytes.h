@@ -9,11 +9,13 @@
 
 #include "FbxFileStamp.h"
 
-// The largest model file that is read. The largest honest model the game takes, one at the limits
-// of what the game builds (FbxSceneCounts.h: 1.5 million polygon vertices), is a 260 x 1,440 quad
-// grid with normals by polygon vertex and indexed UVs: 41 MB as uncompressed binary, and 92 MB as
-// text written with full precision as exporters write it. A file past this is refused before one
-// byte of it is read, so that no file, however it is made, costs the game more than this.
+// The largest model file that is read. The largest honest model the game takes is near the limit
+// on polygon vertices (FbxSceneCounts.h): the 200,704-vertex grid, 1.2 million polygon vertices.
+// As binary FBX with every layer an exporter writes given by polygon vertex (normals, tangents,
+// binormals, colours) and nothing compressed, its arrays alone are 98 MB. As text, with normals
+// and UVs only, it is 71 MB, and the reader needs more than its 256 MiB budget to read that, so no
+// larger text file could be a model the game takes. A file past this is refused before one byte of
+// it is read, so that no file costs the game more than this before it has been tried.
 constexpr uint64_t kMaxFbxFileBytes = 128ull << 20;
 
 // Opens the file at `path` without blocking on it and stamps it. -1, with the reason, when it

@@ -21,23 +21,22 @@
 
 class FbxFileBytes;
 
-// What the trial's child may add to memory, as its own private pages: the size check, the reader
-// and the count of the scene together. Read alone, the game's own models and clips need 3 to 6 MB
-// each; an honest model of 200,704 vertices (a 3.2 MB binary grid: positions, quads, normals by
-// polygon vertex, indexed UVs, one material) needs 77 MB, and 143 MB with tangents, binormals and
-// colours by polygon vertex as well. A file that passes is read again in the game, where the reader
-// needs no more than it did here; what the game then builds from the scene is bounded by the counts
-// (FbxSceneCounts.h), not by this budget. The game holds 150 MB at its title screen, so while a
-// child tries a file the game, the trial process and the child stay near 550 MB with a file at the
-// whole-file limit.
+// What the trial's child may add to memory, as pages of its own: the size check, the reader and the
+// count of the scene together. Read alone, the game's own models and clips need 3 to 6 MB each; an
+// honest model of 200,704 vertices (a 3.2 MB binary grid: positions, quads, normals by polygon
+// vertex, indexed UVs, one material) needs 77 MB, and 143 MB with tangents, binormals and colours
+// by polygon vertex as well. A file that passes is read again in the game, where the reader needs
+// no more than it did here; what the game then builds from the scene is bounded by the counts
+// (FbxSceneCounts.h), not by this budget. While a child tries a file, the game, the trial process
+// and the child stay under 700 MB together: 670 MB measured for a 125 MB file of connections whose
+// check needs more than this.
 constexpr uint64_t kFbxTrialMemoryBytes = 256ull << 20;
 
 // How much processor time the child may use for one file, while the game waits. The game's own
-// files take milliseconds, the honest 200,704-vertex grid 0.2 s, a text model at the limits of the
-// counts 1.1 s; a file that keeps the reader busy for seconds is far past what the game can draw, or
-// made to stall it. Processor time, not the wall clock: a stopped or starved child is not the
-// file's fault. The game reads an accepted file again, so a file at the limit freezes the window
-// for about twice this.
+// files take milliseconds, the honest 200,704-vertex grid 0.2 s, a material of 20,000 properties
+// 1 s. Processor time, not the wall clock: a stopped or starved child is not the file's fault. The
+// game reads an accepted file again and builds it, which the counts keep to about a second, so a
+// file at this limit holds the window for at most about 7 s from Space to the play screen.
 constexpr int kFbxTrialSeconds = 3;
 
 // How long a child may go without using any processor time while it is not stopped: a child

@@ -512,7 +512,7 @@ TEST(FbxFileStamp, AnyDifferenceNamesAnotherFile)
 
 // Threads of the program that load libraries, set the global locale and make streams while trials
 // run cannot hold a lock a trial's child needs: the children are forked by the trial process, which
-// has no thread but its own. (tools/trial-stress runs the long version.)
+// has no thread but its own. (build/bench_trial_threads runs the long version.)
 TEST_F(FbxTrial, TheProgramsThreadsNeverHoldUpATrial)
 {
     seams::RestoreFbxTrialLimits();
