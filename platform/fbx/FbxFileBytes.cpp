@@ -20,9 +20,8 @@ const char* KindOfFile(mode_t mode)
     return "is not a regular file";
 }
 
-}  // namespace
-
-const char* FbxFileErrorWords(int error)
+// Why a file could not be opened or read, in a few words.
+const char* FileErrorWords(int error)
 {
     switch (error) {
     case ENOENT:
@@ -34,17 +33,19 @@ const char* FbxFileErrorWords(int error)
     }
 }
 
+}  // namespace
+
 int OpenFbxFile(const std::string& path, FbxFileStamp& stamp, std::string& reason)
 {
     // Without blocking: a pipe with no writer, or a device, would otherwise hold the game here.
     const int file = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (file < 0) {
-        reason = FbxFileErrorWords(errno);
+        reason = FileErrorWords(errno);
         return -1;
     }
     struct stat status {};
     if (fstat(file, &status) != 0) {
-        reason = FbxFileErrorWords(errno);
+        reason = FileErrorWords(errno);
     } else if (!S_ISREG(status.st_mode)) {
         reason = KindOfFile(status.st_mode);
     } else if (status.st_size == 0) {
@@ -83,7 +84,7 @@ bool FbxFileBytes::Read(int file, uint64_t size, bool& complete, std::string& re
         const ssize_t got = read(file, m_data + done, size - done);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {
-            reason = FbxFileErrorWords(errno);
+            reason = FileErrorWords(errno);
             Release();
             return false;
         }

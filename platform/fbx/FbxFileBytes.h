@@ -47,6 +47,3 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
 };
-
-// Why a file could not be opened or read, in a few words.
-const char* FbxFileErrorWords(int error);

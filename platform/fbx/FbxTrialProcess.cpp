@@ -51,9 +51,6 @@ constexpr size_t kMaxReasonBytes = 1000;
 constexpr int kNoVerdict = 1;
 constexpr int kOutOfItsMemory = 86;   // an allocation was refused: the address-space cap held
 
-// What untried verdicts begin with: the line says the file was not judged.
-constexpr char kUntried[] = "cannot try the reader now: ";
-
 // The whole pages of the address space of this process, as /proc/self/statm counts them; -1 where
 // unknown.
 long OwnAddressSpacePages()
@@ -346,7 +343,6 @@ bool IsCrash(int signal)
 }
 
 FbxTrialVerdict Refusal(std::string reason) { return {FbxVerdict::Refused, std::move(reason)}; }
-FbxTrialVerdict Untried(const std::string& why) { return {FbxVerdict::Untried, kUntried + why}; }
 
 FbxTrialVerdict Judge(const ChildEnd& end, const FbxTrialLimits& limits)
 {
@@ -358,23 +354,29 @@ FbxTrialVerdict Judge(const ChildEnd& end, const FbxTrialLimits& limits)
     if (end.overrun == Overrun::Time || (signalled && WTERMSIG(status) == SIGXCPU))
         return Refusal("the reader took more than " + Decimal(limits.time.count() / 1000.0) + " s of processor time");
     if (end.overrun == Overrun::Stall)
-        return Untried("it made no progress for " + Decimal(limits.stall.count() / 1000.0) + " s");
+        return FbxTrialUntried("it made no progress for " + Decimal(limits.stall.count() / 1000.0) + " s");
     if (signalled && IsCrash(WTERMSIG(status))) return Refusal("the reader crashed with " + SignalName(WTERMSIG(status)));
-    if (signalled) return Untried("it was ended from outside by " + SignalName(WTERMSIG(status)));
+    if (signalled) return FbxTrialUntried("it was ended from outside by " + SignalName(WTERMSIG(status)));
     const bool verdict = !end.message.empty() && (end.message[0] == kAccepted || end.message[0] == kRefused);
     if (verdict && (!end.reaped || (exited && WEXITSTATUS(status) == 0)))
         return {end.message[0] == kAccepted ? FbxVerdict::Accepted : FbxVerdict::Refused, end.message.substr(1)};
     if (exited) return Refusal("the reader ended with exit code " + std::to_string(WEXITSTATUS(status)));
-    return Untried("it ended without a verdict");
+    return FbxTrialUntried("it ended without a verdict");
 }
 
 }  // namespace
 
+// The line says the file was not judged.
+FbxTrialVerdict FbxTrialUntried(const std::string& why)
+{
+    return {FbxVerdict::Untried, "cannot try the reader now: " + why};
+}
+
 FbxTrialVerdict RunFbxTrial(const FbxTrialWork& work, const FbxTrialLimits& limits, bool failFork)
 {
-    if (failFork) return Untried(std::strerror(EAGAIN));
+    if (failFork) return FbxTrialUntried(std::strerror(EAGAIN));
     int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0) return Untried(std::strerror(errno));
+    if (pipe2(channel, O_CLOEXEC) != 0) return FbxTrialUntried(std::strerror(errno));
     const pid_t parent = getpid();
     std::fflush(nullptr);   // nothing buffered is left for the child to hold a copy of
     const pid_t child = fork();
@@ -382,7 +384,7 @@ FbxTrialVerdict RunFbxTrial(const FbxTrialWork& work, const FbxTrialLimits& limi
         const int error = errno;
         close(channel[0]);
         close(channel[1]);
-        return Untried(std::strerror(error));
+        return FbxTrialUntried(std::strerror(error));
     }
     if (child == 0) {
         close(channel[0]);

@@ -16,6 +16,9 @@ struct FbxTrialVerdict {
     std::string reason;                         // why the file is refused or was not tried, as one line
 };
 
+// A verdict that says nothing about the file: it could not be tried now, for this reason.
+FbxTrialVerdict FbxTrialUntried(const std::string& why);
+
 // Runs the work in a child and names how it ended: the work's own verdict; a refusal because it
 // crashed, needed more than the budget or took more than the processor-time limit; or untried,
 // when it made no progress, was ended by a signal the watch did not send, or no child could be

@@ -100,7 +100,8 @@ int ReceiveRequest(int socket, RequestHead& head, std::string& fileName, int des
         header->cmsg_len == CMSG_LEN(2 * sizeof(int)))
         std::memcpy(descriptors, CMSG_DATA(header), 2 * sizeof(int));
     const bool whole = static_cast<size_t>(got) >= sizeof head && head.version == kRequestVersion &&
-                       head.nameLength == static_cast<size_t>(got) - sizeof head && descriptors[1] >= 0 &&
+                       head.nameLength == static_cast<size_t>(got) - sizeof head && head.size > 0 &&
+                       descriptors[0] >= 0 && descriptors[1] >= 0 &&
                        (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
     if (!whole) {
         for (int i = 0; i < 2; ++i)
@@ -118,8 +119,8 @@ FbxTrialVerdict Serve(const RequestHead& head, const std::string& fileName, int 
     limits.time = std::chrono::milliseconds(head.timeMs);
     limits.stall = std::chrono::milliseconds(head.stallMs);
     // The child inherits the mapping: the bytes are mapped once, and shared, not copied.
-    void* mapped = head.size > 0 ? mmap(nullptr, head.size, PROT_READ, MAP_SHARED, bytes, 0) : MAP_FAILED;
-    if (mapped == MAP_FAILED) return {FbxVerdict::Untried, std::string("cannot try the reader now: ") + std::strerror(errno)};
+    void* mapped = mmap(nullptr, head.size, PROT_READ, MAP_SHARED, bytes, 0);
+    if (mapped == MAP_FAILED) return FbxTrialUntried(std::strerror(errno));
     if (const auto prepare = FunctionAt<FbxTrialPreparation>(head.preparation)) prepare();
     const FbxTrialVerdict verdict = RunFbxTrial(
         WorkOn(static_cast<const uint8_t*>(mapped), head.size, fileName, FunctionAt<FbxTrialChild>(head.child)), limits,
@@ -303,8 +304,6 @@ int AwaitAnswer(int socket, std::chrono::milliseconds answerTime, FbxTrialVerdic
     return -1;
 }
 
-FbxTrialVerdict Untried(const std::string& why) { return {FbxVerdict::Untried, "cannot try the reader now: " + why}; }
-
 // Forks the trial process while the program loads, before main and before any of the program's
 // own initialisation: what it runs later needs nothing that initialisation would have made (the
 // reader is a library of its own, loaded and initialised before this). A program started as a
@@ -321,16 +320,14 @@ __attribute__((constructor(101))) void StartTrialProcess()
 
 }  // namespace
 
-// Anything this library's users may see of the request's functions must be of this program: a
-// function of a shared library is at another distance in a program run again.
 FbxTrialVerdict AskFbxTrialProcess(const FbxTrialRequest& request)
 {
     Link& link = TheLink();
     const std::lock_guard<std::mutex> hold(link.lock);
     std::string why;
-    if (link.socket < 0 && !SpawnTrialProcess(link, why)) return Untried("cannot start the trial process: " + why);
+    if (link.socket < 0 && !SpawnTrialProcess(link, why)) return FbxTrialUntried("cannot start the trial process: " + why);
     int answer[2];
-    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, answer) != 0) return Untried(std::strerror(errno));
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, answer) != 0) return FbxTrialUntried(std::strerror(errno));
     const bool sent = Send(link.socket, request, answer[1]);
     close(answer[1]);
     FbxTrialVerdict verdict;
@@ -338,7 +335,7 @@ FbxTrialVerdict AskFbxTrialProcess(const FbxTrialRequest& request)
     close(answer[0]);
     if (answered == 1) return verdict;
     Lose(link);
-    return Untried(answered == 0 ? "the trial process has ended" : "the trial process did not answer");
+    return FbxTrialUntried(answered == 0 ? "the trial process has ended" : "the trial process did not answer");
 }
 
 int FbxTrialProcessId()
