@@ -3,7 +3,9 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -17,6 +19,9 @@
 #include <cstring>
 #include <ctime>
 #include <new>
+
+#include "fbx/FbxRead.h"
+#include "fbx/FbxScene.h"
 
 #include "fbx/FbxAwakeClock.h"
 
@@ -41,10 +46,12 @@ constexpr int kWatchMilliseconds = 2;
 // two looks means the watch itself was stopped or not run.
 constexpr std::chrono::milliseconds kMaxWatchStep{50};
 
-// A verdict is one byte, then the reason for a refusal. It travels in one write, well under what
-// a pipe takes whole, so the child never waits on it.
+// A verdict is one byte, then the reason for a refusal, then a NUL (no reason holds one). It
+// travels in one write, well under what a pipe takes whole, so the child never waits on it, and
+// once it is whole the child has nothing left to do but end.
 constexpr char kAccepted = 'A';
 constexpr char kRefused = 'R';
+constexpr char kVerdictEnd = '\0';
 constexpr size_t kMaxReasonBytes = 1000;
 
 // How the child ends when no verdict can say it.
@@ -109,22 +116,169 @@ void SetBackstops(const FbxTrialLimits& limits)
     std::set_new_handler(&EndOutOfItsMemory);
 }
 
-[[noreturn]] void RunChild(const FbxTrialWork& work, const FbxTrialLimits& limits, pid_t parent, int verdictPipe)
+// An order as it travels to the child, after which come the file's name and, as a descriptor, its
+// bytes. The child is a fork of the trial process, so the test's function is at the same address.
+struct OrderHead {
+    uint64_t size;
+    uint64_t memoryBytes;
+    int64_t timeMs;
+    int64_t stallMs;
+    FbxTrialChild child;
+    uint32_t nameLength;
+};
+constexpr size_t kMaxFileName = 4096;
+
+bool SendOrder(int socket, const FbxTrialOrder& order)
+{
+    OrderHead head{order.size, order.limits.memoryBytes, order.limits.time.count(), order.limits.stall.count(),
+                   order.child, static_cast<uint32_t>(std::min(order.fileName.size(), kMaxFileName))};
+    iovec parts[2] = {{&head, sizeof head}, {const_cast<char*>(order.fileName.data()), head.nameLength}};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    cmsghdr* header = CMSG_FIRSTHDR(&message);
+    header->cmsg_level = SOL_SOCKET;
+    header->cmsg_type = SCM_RIGHTS;
+    header->cmsg_len = CMSG_LEN(sizeof(int));
+    std::memcpy(CMSG_DATA(header), &order.bytes, sizeof(int));
+    ssize_t sent;
+    while ((sent = sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
+    return sent == static_cast<ssize_t>(sizeof head + head.nameLength);
+}
+
+// The order, with the file's bytes mapped; false when none comes (the trial process has no more).
+bool ReceiveOrder(int socket, FbxTrialOrder& order, const uint8_t*& data)
+{
+    OrderHead head{};
+    char name[kMaxFileName];
+    iovec parts[2] = {{&head, sizeof head}, {name, sizeof name}};
+    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
+    msghdr message{};
+    message.msg_iov = parts;
+    message.msg_iovlen = 2;
+    message.msg_control = control;
+    message.msg_controllen = sizeof control;
+    ssize_t got;
+    while ((got = recvmsg(socket, &message, 0)) < 0 && errno == EINTR) {}
+    const cmsghdr* header = CMSG_FIRSTHDR(&message);
+    if (got < static_cast<ssize_t>(sizeof head) || header == nullptr || header->cmsg_type != SCM_RIGHTS) return false;
+    std::memcpy(&order.bytes, CMSG_DATA(header), sizeof(int));
+    order.size = head.size;
+    order.limits.memoryBytes = head.memoryBytes;
+    order.limits.time = std::chrono::milliseconds(head.timeMs);
+    order.limits.stall = std::chrono::milliseconds(head.stallMs);
+    order.child = head.child;
+    order.fileName.assign(name, std::min<size_t>(head.nameLength, static_cast<size_t>(got) - sizeof head));
+    void* mapped = mmap(nullptr, order.size, PROT_READ, MAP_SHARED, order.bytes, 0);
+    if (mapped == MAP_FAILED) return false;
+    data = static_cast<const uint8_t*>(mapped);
+    return true;
+}
+
+// A small model the child reads while it waits for its order: the reader's code is then mapped,
+// and its memory grown, before the file comes.
+constexpr char kWarmUpModel[] = R"(; FBX 7.4.0 project file
+FBXHeaderExtension:  {
+    FBXVersion: 7400
+}
+Objects:  {
+    Model: 10, "Model::Body", "Mesh" {
+    }
+    Geometry: 11, "Geometry::", "Mesh" {
+        Vertices: *12 {
+            a: 0,0,0,1,0,0,1,1,0,0,1,0
+        }
+        PolygonVertexIndex: *4 {
+            a: 0,1,2,-4
+        }
+        LayerElementNormal: 0 {
+            MappingInformationType: "ByPolygonVertex"
+            ReferenceInformationType: "Direct"
+            Normals: *12 {
+                a: 0,0,1,0,0,1,0,0,1,0,0,1
+            }
+        }
+        LayerElementUV: 0 {
+            MappingInformationType: "ByPolygonVertex"
+            ReferenceInformationType: "Direct"
+            UV: *8 {
+                a: 0,0,1,0,1,1,0,1
+            }
+        }
+        LayerElementMaterial: 0 {
+            MappingInformationType: "AllSame"
+            ReferenceInformationType: "IndexToDirect"
+            Materials: *1 {
+                a: 0
+            }
+        }
+        Layer: 0 {
+            LayerElement:  {
+                Type: "LayerElementNormal"
+                TypedIndex: 0
+            }
+            LayerElement:  {
+                Type: "LayerElementUV"
+                TypedIndex: 0
+            }
+            LayerElement:  {
+                Type: "LayerElementMaterial"
+                TypedIndex: 0
+            }
+        }
+    }
+    Material: 12, "Material::Skin", "" {
+        ShadingModel: "lambert"
+    }
+}
+Connections:  {
+    C: "OO",10,0
+    C: "OO",11,10
+    C: "OO",12,10
+}
+)";
+
+void WarmUp()
+{
+    FbxScene* scene = FbxScene::Create(nullptr, "warm-up");
+    std::string reason;
+    ReadCheckedFbxBytes(reinterpret_cast<const uint8_t*>(kWarmUpModel), sizeof kWarmUpModel - 1, "warm-up.fbx", *scene,
+                        reason);
+    scene->Destroy();
+}
+
+// The child's life: warmed up (or not), it waits for its order, tries the file and sends its
+// verdict, or ends when no order comes.
+[[noreturn]] void RunChild(int orders, int verdicts, pid_t parent, bool warm)
 {
     // A trial never outlives the process waiting for it.
     prctl(PR_SET_PDEATHSIG, SIGKILL, 0, 0, 0);
     if (getppid() != parent) _exit(kNoVerdict);   // the parent ended before that took hold
-    SetBackstops(limits);
+    if (warm) WarmUp();
+    FbxTrialOrder order;
+    const uint8_t* data = nullptr;
+    if (!ReceiveOrder(orders, order, data)) _exit(0);
+    SetBackstops(order.limits);
     std::string message(1, kRefused);
     try {
         std::string reason;
-        message[0] = work(reason) ? kAccepted : kRefused;
+        if (order.child != nullptr) {
+            message[0] = order.child(data, order.size, reason) ? kAccepted : kRefused;
+        } else {
+            // The scene is thrown away with the child, unfreed: freeing it would only cost time.
+            FbxScene* scene = FbxScene::Create(nullptr, "trial");
+            message[0] = ReadCheckedFbxBytes(data, order.size, order.fileName, *scene, reason) ? kAccepted : kRefused;
+        }
         message += reason.substr(0, kMaxReasonBytes);
+        message += kVerdictEnd;
     } catch (...) {
         // As an exception nobody catches ends a program.
         std::abort();
     }
-    const bool sent = write(verdictPipe, message.data(), message.size()) == static_cast<ssize_t>(message.size());
+    const bool sent = write(verdicts, message.data(), message.size()) == static_cast<ssize_t>(message.size());
     // Never the program's exit handlers, nor its buffered output.
     _exit(sent ? 0 : kNoVerdict);
 }
@@ -215,7 +369,8 @@ private:
 enum class Overrun { None, Memory, Time, Stall };
 
 struct ChildEnd {
-    bool reaped = false;   // false: the status was lost (the child was reaped elsewhere)
+    bool reaped = false;   // false: the status was lost (the child was reaped elsewhere) or is not in yet
+    bool verdictWhole = false;
     int status = 0;
     Overrun overrun = Overrun::None;
     std::string message;
@@ -228,7 +383,7 @@ bool ReadAvailable(int verdictPipe, std::string& message)
     for (;;) {
         const ssize_t got = read(verdictPipe, block, sizeof block);
         if (got > 0) {
-            const size_t room = 1 + kMaxReasonBytes - std::min(message.size(), 1 + kMaxReasonBytes);
+            const size_t room = 2 + kMaxReasonBytes - std::min(message.size(), 2 + kMaxReasonBytes);
             message.append(block, std::min(static_cast<size_t>(got), room));
             continue;
         }
@@ -279,7 +434,11 @@ private:
     FbxAwakeClock::Clock::duration m_idle{0};
 };
 
-// Waits for the child to end, ending it at the first overrun.
+bool IsWhole(const std::string& message) { return !message.empty() && message.back() == kVerdictEnd; }
+
+// Waits for the child's verdict or its end, ending it at the first overrun. A child that gave its
+// verdict is left to end on its own: its exit, which gives back all the memory it used, costs the
+// one waiting for the verdict nothing.
 ChildEnd WatchChild(pid_t child, int verdictPipe, const FbxTrialLimits& limits)
 {
     ChildEnd end;
@@ -294,10 +453,13 @@ ChildEnd WatchChild(pid_t child, int verdictPipe, const FbxTrialLimits& limits)
         pollfd ready[2] = {{pipeOpen ? verdictPipe : -1, POLLIN, 0}, {ended, POLLIN, 0}};
         poll(ready, 2, kWatchMilliseconds);
         if (pipeOpen) pipeOpen = ReadAvailable(verdictPipe, end.message);
+        end.verdictWhole = IsWhole(end.message);
+        if (end.verdictWhole) break;
         const pid_t reaped = waitpid(child, &end.status, WNOHANG);
         if (reaped == child || (reaped < 0 && errno == ECHILD)) {
             end.reaped = reaped == child;
             ReadAvailable(verdictPipe, end.message);
+            end.verdictWhole = IsWhole(end.message);
             break;
         }
         end.overrun = watch.Look();
@@ -357,9 +519,10 @@ FbxTrialVerdict Judge(const ChildEnd& end, const FbxTrialLimits& limits)
         return FbxTrialUntried("it made no progress for " + Decimal(limits.stall.count() / 1000.0) + " s");
     if (signalled && IsCrash(WTERMSIG(status))) return Refusal("the reader crashed with " + SignalName(WTERMSIG(status)));
     if (signalled) return FbxTrialUntried("it was ended from outside by " + SignalName(WTERMSIG(status)));
-    const bool verdict = !end.message.empty() && (end.message[0] == kAccepted || end.message[0] == kRefused);
+    const bool verdict = end.verdictWhole && (end.message[0] == kAccepted || end.message[0] == kRefused);
     if (verdict && (!end.reaped || (exited && WEXITSTATUS(status) == 0)))
-        return {end.message[0] == kAccepted ? FbxVerdict::Accepted : FbxVerdict::Refused, end.message.substr(1)};
+        return {end.message[0] == kAccepted ? FbxVerdict::Accepted : FbxVerdict::Refused,
+                end.message.substr(1, end.message.size() - 2)};
     if (exited) return Refusal("the reader ended with exit code " + std::to_string(WEXITSTATUS(status)));
     return FbxTrialUntried("it ended without a verdict");
 }
@@ -372,26 +535,81 @@ FbxTrialVerdict FbxTrialUntried(const std::string& why)
     return {FbxVerdict::Untried, "cannot try the reader now: " + why};
 }
 
-FbxTrialVerdict RunFbxTrial(const FbxTrialWork& work, const FbxTrialLimits& limits, bool failFork)
+FbxTrialChildren::~FbxTrialChildren() { Drop(m_ready); }
+
+bool FbxTrialChildren::Fork(bool warm, Child& child, std::string& why)
 {
-    if (failFork) return FbxTrialUntried(std::strerror(EAGAIN));
-    int channel[2];
-    if (pipe2(channel, O_CLOEXEC) != 0) return FbxTrialUntried(std::strerror(errno));
+    int orders[2];
+    int verdicts[2];
+    if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, orders) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (pipe2(verdicts, O_CLOEXEC) != 0) {
+        why = std::strerror(errno);
+        close(orders[0]);
+        close(orders[1]);
+        return false;
+    }
     const pid_t parent = getpid();
     std::fflush(nullptr);   // nothing buffered is left for the child to hold a copy of
-    const pid_t child = fork();
-    if (child < 0) {
-        const int error = errno;
-        close(channel[0]);
-        close(channel[1]);
-        return FbxTrialUntried(std::strerror(error));
+    const pid_t id = fork();
+    if (id == 0) {
+        close(orders[0]);
+        close(verdicts[0]);
+        RunChild(orders[1], verdicts[1], parent, warm);
     }
-    if (child == 0) {
-        close(channel[0]);
-        RunChild(work, limits, parent, channel[1]);
+    const int error = errno;
+    close(orders[1]);
+    close(verdicts[1]);
+    if (id < 0) {
+        close(orders[0]);
+        close(verdicts[0]);
+        why = std::strerror(error);
+        return false;
     }
-    close(channel[1]);
-    const ChildEnd end = WatchChild(child, channel[0], limits);
-    close(channel[0]);
-    return Judge(end, limits);
+    child = {id, orders[0], verdicts[0]};
+    return true;
+}
+
+// Ends a child that has no order yet, and closes its ends.
+void FbxTrialChildren::Drop(Child& child)
+{
+    if (child.id > 0) {
+        kill(child.id, SIGKILL);
+        while (waitpid(child.id, nullptr, 0) < 0 && errno == EINTR) {}
+    }
+    if (child.orders >= 0) close(child.orders);
+    if (child.verdicts >= 0) close(child.verdicts);
+    child = {};
+}
+
+void FbxTrialChildren::Prepare()
+{
+    std::string why;
+    if (m_ready.id < 0) Fork(true, m_ready, why);
+}
+
+FbxTrialVerdict FbxTrialChildren::Run(const FbxTrialOrder& order, bool fresh, pid_t& ending)
+{
+    ending = -1;
+    Child child;
+    std::swap(child, m_ready);
+    if (fresh) Drop(child);
+    std::string why;
+    if (child.id < 0 && !Fork(false, child, why)) return FbxTrialUntried(why);
+    // A child ready since long ago may have been ended meanwhile: one forked now takes its place.
+    if (!SendOrder(child.orders, order)) {
+        Drop(child);
+        if (!Fork(false, child, why)) return FbxTrialUntried(why);
+        if (!SendOrder(child.orders, order)) {
+            Drop(child);
+            return FbxTrialUntried(std::strerror(errno));
+        }
+    }
+    close(child.orders);
+    const ChildEnd end = WatchChild(child.id, child.verdicts, order.limits);
+    close(child.verdicts);
+    if (end.verdictWhole && !end.reaped) ending = child.id;
+    return Judge(end, order.limits);
 }

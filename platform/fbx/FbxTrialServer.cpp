@@ -2,7 +2,6 @@
 
 #include <poll.h>
 #include <spawn.h>
-#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
@@ -17,8 +16,6 @@
 #include <vector>
 
 #include "fbx/FbxAwakeClock.h"
-#include "fbx/FbxRead.h"
-#include "fbx/FbxScene.h"
 
 extern char** environ;
 
@@ -66,18 +63,6 @@ Function FunctionAt(int64_t distance)
 
 // --- The trial process --------------------------------------------------------------------
 
-// What a trial's child runs: the test's stand-in, or the size check, the reader and the count of
-// what the game would build from the scene.
-FbxTrialWork WorkOn(const uint8_t* data, size_t size, const std::string& fileName, FbxTrialChild child)
-{
-    return [=](std::string& reason) {
-        if (child != nullptr) return child(data, size, reason);
-        // The scene is thrown away with the child, unfreed: freeing it would only cost time.
-        FbxScene* scene = FbxScene::Create(nullptr, "trial");
-        return ReadCheckedFbxBytes(data, size, fileName, *scene, reason);
-    };
-}
-
 // Receives one request and its two descriptors (the bytes, the answer's socket). 0 when the
 // program has ended (every end of the socket on its side is closed), -1 for a message that is not a
 // request, 1 for a request.
@@ -112,21 +97,23 @@ int ReceiveRequest(int socket, RequestHead& head, std::string& fileName, int des
     return 1;
 }
 
-FbxTrialVerdict Serve(const RequestHead& head, const std::string& fileName, int bytes)
+FbxTrialVerdict Serve(FbxTrialChildren& children, const RequestHead& head, const std::string& fileName, int bytes,
+                      pid_t& ending)
 {
-    FbxTrialLimits limits;
-    limits.memoryBytes = head.memoryBytes;
-    limits.time = std::chrono::milliseconds(head.timeMs);
-    limits.stall = std::chrono::milliseconds(head.stallMs);
-    // The child inherits the mapping: the bytes are mapped once, and shared, not copied.
-    void* mapped = mmap(nullptr, head.size, PROT_READ, MAP_SHARED, bytes, 0);
-    if (mapped == MAP_FAILED) return FbxTrialUntried(std::strerror(errno));
-    if (const auto prepare = FunctionAt<FbxTrialPreparation>(head.preparation)) prepare();
-    const FbxTrialVerdict verdict = RunFbxTrial(
-        WorkOn(static_cast<const uint8_t*>(mapped), head.size, fileName, FunctionAt<FbxTrialChild>(head.child)), limits,
-        head.failFork != 0);
-    munmap(mapped, head.size);
-    return verdict;
+    ending = -1;
+    if (head.failFork != 0) return FbxTrialUntried(std::strerror(EAGAIN));
+    FbxTrialOrder order;
+    order.bytes = bytes;
+    order.size = head.size;
+    order.fileName = fileName;
+    order.limits.memoryBytes = head.memoryBytes;
+    order.limits.time = std::chrono::milliseconds(head.timeMs);
+    order.limits.stall = std::chrono::milliseconds(head.stallMs);
+    order.child = FunctionAt<FbxTrialChild>(head.child);
+    // What the trial process does first is in the child only when it is forked after it.
+    const auto prepare = FunctionAt<FbxTrialPreparation>(head.preparation);
+    if (prepare != nullptr) prepare();
+    return children.Run(order, prepare != nullptr, ending);
 }
 
 void Answer(int socket, const FbxTrialVerdict& verdict)
@@ -150,16 +137,24 @@ void Answer(int socket, const FbxTrialVerdict& verdict)
         close(socket);
     }
     close_range(kServedSocket + 1, ~0U, 0);
+    FbxTrialChildren children;
+    children.Prepare();
     for (;;) {
         RequestHead head{};
         std::string fileName;
         int descriptors[2];
         const int received = ReceiveRequest(kServedSocket, head, fileName, descriptors);
-        if (received == 0) _exit(0);
+        if (received == 0) _exit(0);   // its ready child ends with it
         if (received < 0) continue;
-        Answer(descriptors[1], Serve(head, fileName, descriptors[0]));
+        pid_t ending = -1;
+        Answer(descriptors[1], Serve(children, head, fileName, descriptors[0], ending));
         close(descriptors[0]);
         close(descriptors[1]);
+        // The child that gave its verdict ends, and the next is made ready, while the program goes
+        // on with the verdict.
+        if (ending > 0)
+            while (waitpid(ending, nullptr, 0) < 0 && errno == EINTR) {}
+        children.Prepare();
     }
 }
 

@@ -231,8 +231,8 @@ bool ReportLimits(const uint8_t*, size_t, std::string& reason)
     return false;
 }
 
-// The processes whose parent is `parent`, zombies included.
-std::vector<pid_t> ChildrenOf(pid_t parent)
+// The children of `parent` that have ended and were not reaped.
+std::vector<pid_t> ZombiesOf(pid_t parent)
 {
     std::vector<pid_t> children;
     for (const fs::directory_entry& entry : fs::directory_iterator("/proc")) {
@@ -246,7 +246,7 @@ std::vector<pid_t> ChildrenOf(pid_t parent)
         char state = 0;
         pid_t parentOf = 0;
         fields >> state >> parentOf;
-        if (parentOf == parent) children.push_back(std::stoi(name));
+        if (parentOf == parent && state == 'Z') children.push_back(std::stoi(name));
     }
     return children;
 }
@@ -306,8 +306,8 @@ TEST_F(FbxTrial, TheFilesOwnCostRefusesItForGood)
             EXPECT_EQ(outcome.reason, c.reason);
         }
         EXPECT_EQ(seams::FbxTrialsRun(), trials + 1);
-        // A child ended for an overrun is reaped: the trial process holds no child after a trial.
-        EXPECT_THAT(ChildrenOf(trialProcess), testing::IsEmpty());
+        // A child ended for an overrun, or by its crash, is reaped.
+        EXPECT_THAT(ZombiesOf(trialProcess), testing::IsEmpty());
     }
     EXPECT_EQ(seams::FbxTrialProcessId(), trialProcess);
 }
