@@ -10,6 +10,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 #include "models/FBXModelManager.h"
@@ -76,6 +79,22 @@ void BM_AssimpImportOnly(benchmark::State& state)
         if (!ImportAll()) state.SkipWithError("a game file did not import");
 }
 BENCHMARK(BM_AssimpImportOnly)->Unit(benchmark::kMillisecond);
+
+// The play screen retrying a model file that is refused, as it does every frame until the file is
+// mended: the heart cut in half, which the reader refuses, loaded again and again.
+void BM_RetryOfARefusedModel(benchmark::State& state)
+{
+    testing_support::FakeApplicationScope app;
+    std::ifstream in("./Resources/fbx/Heart.fbx", std::ios::binary);
+    const std::string heart((std::istreambuf_iterator<char>(in)), {});
+    const std::string path = (std::filesystem::temp_directory_path() / "larkdash-bench-cut-heart.fbx").string();
+    std::ofstream(path, std::ios::binary) << heart.substr(0, heart.size() / 2);
+    FBXModelManager* store = FBXModelManager::GetInstance();
+    for (auto _ : state)
+        if (SUCCEEDED(store->LoadModel(Wide(path.c_str()), L"Cut"))) state.SkipWithError("the cut heart loaded");
+    std::filesystem::remove(path);
+}
+BENCHMARK(BM_RetryOfARefusedModel)->Unit(benchmark::kMicrosecond);
 
 // The two measured in turns in this run, for the ratio; the quickest round of each counts, which
 // keeps other work on a shared machine out of the figure.
