@@ -22,6 +22,7 @@
 
 #include "fbx/FbxRead.h"
 #include "fbx/FbxScene.h"
+#include "fbx/FbxTrialMessage.h"
 
 #include "fbx/FbxAwakeClock.h"
 
@@ -124,54 +125,25 @@ struct OrderHead {
     int64_t timeMs;
     int64_t stallMs;
     FbxTrialChild child;
-    uint32_t nameLength;
 };
-constexpr size_t kMaxFileName = 4096;
 
 bool SendOrder(int socket, const FbxTrialOrder& order)
 {
-    OrderHead head{order.size, order.limits.memoryBytes, order.limits.time.count(), order.limits.stall.count(),
-                   order.child, static_cast<uint32_t>(std::min(order.fileName.size(), kMaxFileName))};
-    iovec parts[2] = {{&head, sizeof head}, {const_cast<char*>(order.fileName.data()), head.nameLength}};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &order.bytes, sizeof(int));
-    ssize_t sent;
-    while ((sent = sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
-    return sent == static_cast<ssize_t>(sizeof head + head.nameLength);
+    const OrderHead head{order.size, order.limits.memoryBytes, order.limits.time.count(), order.limits.stall.count(),
+                         order.child};
+    return SendTrialMessage(socket, &head, sizeof head, order.fileName, &order.bytes, 1);
 }
 
 // The order, with the file's bytes mapped; false when none comes (the trial process has no more).
 bool ReceiveOrder(int socket, FbxTrialOrder& order, const uint8_t*& data)
 {
     OrderHead head{};
-    char name[kMaxFileName];
-    iovec parts[2] = {{&head, sizeof head}, {name, sizeof name}};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))];
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got;
-    while ((got = recvmsg(socket, &message, 0)) < 0 && errno == EINTR) {}
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (got < static_cast<ssize_t>(sizeof head) || header == nullptr || header->cmsg_type != SCM_RIGHTS) return false;
-    std::memcpy(&order.bytes, CMSG_DATA(header), sizeof(int));
+    if (ReceiveTrialMessage(socket, &head, sizeof head, order.fileName, &order.bytes, 1) != 1) return false;
     order.size = head.size;
     order.limits.memoryBytes = head.memoryBytes;
     order.limits.time = std::chrono::milliseconds(head.timeMs);
     order.limits.stall = std::chrono::milliseconds(head.stallMs);
     order.child = head.child;
-    order.fileName.assign(name, std::min<size_t>(head.nameLength, static_cast<size_t>(got) - sizeof head));
     void* mapped = mmap(nullptr, order.size, PROT_READ, MAP_SHARED, order.bytes, 0);
     if (mapped == MAP_FAILED) return false;
     data = static_cast<const uint8_t*>(mapped);

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "fbx/FbxAwakeClock.h"
+#include "fbx/FbxTrialMessage.h"
 
 extern char** environ;
 
@@ -28,12 +29,10 @@ constexpr int kServedSocket = 3;
 constexpr char kProcessName[] = "fbx-trial";
 
 constexpr uint32_t kRequestVersion = 1;
-constexpr size_t kMaxFileName = 4096;
 constexpr size_t kMaxReply = 2048;
 
 struct RequestHead {
     uint32_t version;
-    uint32_t nameLength;
     uint64_t size;
     uint64_t memoryBytes;
     int64_t timeMs;
@@ -68,33 +67,11 @@ Function FunctionAt(int64_t distance)
 // request, 1 for a request.
 int ReceiveRequest(int socket, RequestHead& head, std::string& fileName, int descriptors[2])
 {
-    char name[kMaxFileName];
-    iovec parts[2] = {{&head, sizeof head}, {name, sizeof name}};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))];
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    ssize_t got;
-    while ((got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {}
-    if (got <= 0) return 0;
-    descriptors[0] = descriptors[1] = -1;
-    const cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (header != nullptr && header->cmsg_level == SOL_SOCKET && header->cmsg_type == SCM_RIGHTS &&
-        header->cmsg_len == CMSG_LEN(2 * sizeof(int)))
-        std::memcpy(descriptors, CMSG_DATA(header), 2 * sizeof(int));
-    const bool whole = static_cast<size_t>(got) >= sizeof head && head.version == kRequestVersion &&
-                       head.nameLength == static_cast<size_t>(got) - sizeof head && head.size > 0 &&
-                       descriptors[0] >= 0 && descriptors[1] >= 0 &&
-                       (message.msg_flags & (MSG_TRUNC | MSG_CTRUNC)) == 0;
-    if (!whole) {
-        for (int i = 0; i < 2; ++i)
-            if (descriptors[i] >= 0) close(descriptors[i]);
-        return -1;
-    }
-    fileName.assign(name, head.nameLength);
-    return 1;
+    const int received = ReceiveTrialMessage(socket, &head, sizeof head, fileName, descriptors, 2);
+    if (received != 1 || (head.version == kRequestVersion && head.size > 0)) return received;
+    close(descriptors[0]);
+    close(descriptors[1]);
+    return -1;
 }
 
 FbxTrialVerdict Serve(FbxTrialChildren& children, const RequestHead& head, const std::string& fileName, int bytes,
@@ -249,7 +226,6 @@ bool Send(int socket, const FbxTrialRequest& request, int answer)
 {
     RequestHead head{};
     head.version = kRequestVersion;
-    head.nameLength = static_cast<uint32_t>(std::min(request.fileName.size(), kMaxFileName));
     head.size = request.size;
     head.memoryBytes = request.limits.memoryBytes;
     head.timeMs = request.limits.time.count();
@@ -257,22 +233,8 @@ bool Send(int socket, const FbxTrialRequest& request, int answer)
     head.child = DistanceOf(reinterpret_cast<void (*)()>(request.child));
     head.preparation = DistanceOf(request.preparation);
     head.failFork = request.failFork ? 1 : 0;
-    iovec parts[2] = {{&head, sizeof head}, {const_cast<char*>(request.fileName.data()), head.nameLength}};
-    alignas(cmsghdr) char control[CMSG_SPACE(2 * sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = parts;
-    message.msg_iovlen = 2;
-    message.msg_control = control;
-    message.msg_controllen = sizeof control;
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(2 * sizeof(int));
     const int descriptors[2] = {request.bytes, answer};
-    std::memcpy(CMSG_DATA(header), descriptors, sizeof descriptors);
-    ssize_t sent;
-    while ((sent = sendmsg(socket, &message, MSG_NOSIGNAL)) < 0 && errno == EINTR) {}
-    return sent == static_cast<ssize_t>(sizeof head + head.nameLength);
+    return SendTrialMessage(socket, &head, sizeof head, request.fileName, descriptors, 2);
 }
 
 // The answer on the request's own socket: 1 with the verdict, 0 when the trial process closed it

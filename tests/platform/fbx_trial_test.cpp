@@ -74,6 +74,20 @@ Outcome Import(const fs::path& path)
     return outcome;
 }
 
+// Two imports of the file fail alike, and only the first runs a trial: the second is given what was
+// remembered.
+void ExpectTheSameFailureTwiceFromOneTrial(const fs::path& path, FbxStatus::EStatusCode code, const std::string& reason)
+{
+    const uint64_t trials = seams::FbxTrialsRun();
+    for (int load = 0; load < 2; ++load) {
+        const Outcome outcome = Import(path);
+        EXPECT_FALSE(outcome.imported);
+        EXPECT_EQ(outcome.code, code);
+        EXPECT_EQ(outcome.reason, reason);
+    }
+    EXPECT_EQ(seams::FbxTrialsRun(), trials + 1);
+}
+
 std::string HeartBytes()
 {
     std::ifstream in("Resources/fbx/Heart.fbx", std::ios::binary);
@@ -158,21 +172,18 @@ bool AskForSixtyFourTimesTheBudget(const uint8_t*, size_t, std::string&) { retur
 
 bool AskForSixtyFourTimesTheRealBudget(const uint8_t*, size_t, std::string&) { return AskFor(64 * (256ull << 20)); }
 
+// Ends itself with the signal: a crash, the kernel's processor limit, or as one sent from outside
+// would end it.
+template <int Signal>
+bool Raise(const uint8_t*, size_t, std::string&)
+{
+    raise(Signal);
+    return true;
+}
+
 bool Spin(const uint8_t*, size_t, std::string&)
 {
     for (volatile bool spinning = true; spinning;) {}
-    return true;
-}
-
-bool RunOutOfProcessorTime(const uint8_t*, size_t, std::string&)
-{
-    raise(SIGXCPU);
-    return true;
-}
-
-bool Crash(const uint8_t*, size_t, std::string&)
-{
-    raise(SIGSEGV);
     return true;
 }
 
@@ -198,18 +209,6 @@ bool StopPastTheLimits(const uint8_t*, size_t, std::string&)
 }
 
 bool WaitForNothing(const uint8_t*, size_t, std::string&) { WaitToBeEnded(); }
-
-bool KillItself(const uint8_t*, size_t, std::string&)
-{
-    raise(SIGKILL);
-    return true;
-}
-
-bool TerminateItself(const uint8_t*, size_t, std::string&)
-{
-    raise(SIGTERM);
-    return true;
-}
 
 // A trial process that does not answer within the answer time.
 void SleepPastTheAnswerTime() { std::this_thread::sleep_for(kAnswer + milliseconds(500)); }
@@ -281,14 +280,14 @@ TEST_F(FbxTrial, TheFilesOwnCostRefusesItForGood)
         void (*preparation)() = nullptr;
     };
     std::vector<Case> cases = {
-        {"crash", Crash, "the reader crashed with SIGSEGV"},
+        {"crash", Raise<SIGSEGV>, "the reader crashed with SIGSEGV"},
         {"memory past the budget", GrowPastTheBudget, "the reader needed more than 32 MiB"},
         // Pages the child shares with the trial process are its own once it writes them.
         {"the trial process's freed heap rewritten past the budget", RewriteTheFreedHeap,
          "the reader needed more than 32 MiB", HoldHeap},
         {"processor time past the limit", Spin, "the reader took more than 0.3 s of processor time"},
         // The kernel's limit on processor time, should the watch not see the child in time.
-        {"the kernel's processor limit", RunOutOfProcessorTime, "the reader took more than 0.3 s of processor time"},
+        {"the kernel's processor limit", Raise<SIGXCPU>, "the reader took more than 0.3 s of processor time"},
     };
     if (kAddressSpaceCapped)
         cases.push_back({"an allocation past the address-space cap", AskForSixtyFourTimesTheBudget,
@@ -298,14 +297,7 @@ TEST_F(FbxTrial, TheFilesOwnCostRefusesItForGood)
         SCOPED_TRACE(c.name);
         seams::ReplaceFbxTrialChild(c.child);
         seams::SetFbxTrialPreparation(c.preparation);
-        const uint64_t trials = seams::FbxTrialsRun();
-        for (int load = 0; load < 2; ++load) {
-            const Outcome outcome = Import(heart);
-            EXPECT_FALSE(outcome.imported);
-            EXPECT_EQ(outcome.code, FbxStatus::eInvalidFile);
-            EXPECT_EQ(outcome.reason, c.reason);
-        }
-        EXPECT_EQ(seams::FbxTrialsRun(), trials + 1);
+        ExpectTheSameFailureTwiceFromOneTrial(heart, FbxStatus::eInvalidFile, c.reason);
         // A child ended for an overrun, or by its crash, is reaped.
         EXPECT_THAT(ZombiesOf(trialProcess), testing::IsEmpty());
     }
@@ -349,8 +341,8 @@ TEST_F(FbxTrial, ATrialThatSaysNothingAboutTheFileIsTriedAgainAfterAWait)
     };
     const Case cases[] = {
         {"no progress", WaitForNothing, "cannot try the reader now: it made no progress for 0.6 s"},
-        {"killed from outside", KillItself, "cannot try the reader now: it was ended from outside by SIGKILL"},
-        {"terminated from outside", TerminateItself, "cannot try the reader now: it was ended from outside by SIGTERM"},
+        {"killed from outside", Raise<SIGKILL>, "cannot try the reader now: it was ended from outside by SIGKILL"},
+        {"terminated from outside", Raise<SIGTERM>, "cannot try the reader now: it was ended from outside by SIGTERM"},
         {"a fork that fails", Accept, "cannot try the reader now: Resource temporarily unavailable", Before::FailTheFork},
         {"the trial process lost", Accept, "cannot try the reader now: the trial process has ended",
          Before::EndTheTrialProcess},
@@ -365,13 +357,7 @@ TEST_F(FbxTrial, ATrialThatSaysNothingAboutTheFileIsTriedAgainAfterAWait)
         if (c.before == Before::FailTheFork) seams::FailNextFbxTrialFork();
         if (c.before == Before::EndTheTrialProcess) kill(trialProcess, SIGKILL);
         const uint64_t trials = seams::FbxTrialsRun();
-        for (int load = 0; load < 2; ++load) {
-            const Outcome outcome = Import(heart);
-            EXPECT_FALSE(outcome.imported);
-            EXPECT_EQ(outcome.code, FbxStatus::eFailure);
-            EXPECT_EQ(outcome.reason, c.reason);
-        }
-        EXPECT_EQ(seams::FbxTrialsRun(), trials + 1);
+        ExpectTheSameFailureTwiceFromOneTrial(heart, FbxStatus::eFailure, c.reason);
 
         // After the wait the file is tried again, by a new trial process where the last was lost;
         // the functions of this program still reach the children of one started anew.
@@ -405,7 +391,7 @@ TEST_F(FbxTrial, TheChildRunsUnderTheSystemsLimits)
 TEST_F(FbxTrial, TheRealLimitsAreTwoHundredAndFiftySixMebibytesAndThreeSeconds)
 {
     seams::RestoreFbxTrialLimits();
-    seams::ReplaceFbxTrialChild(RunOutOfProcessorTime);
+    seams::ReplaceFbxTrialChild(Raise<SIGXCPU>);
     EXPECT_EQ(Import(heart).reason, "the reader took more than 3 s of processor time");
     if (!kAddressSpaceCapped) GTEST_SKIP() << "no address-space cap under the address sanitizer";
     seams::ReplaceFbxTrialChild(AskForSixtyFourTimesTheRealBudget);
@@ -460,7 +446,7 @@ TEST_F(FbxTrial, AFileThatIsNoRegularFileOrTooLargeIsNamedBeforeAnyRead)
 // nothing and runs no trial, until the file changes.
 TEST_F(FbxTrial, ARetryOfARefusedFileReadsNothing)
 {
-    seams::ReplaceFbxTrialChild(Crash);
+    seams::ReplaceFbxTrialChild(Raise<SIGSEGV>);
     testing_support::FileReadWatch reads(directory.Path());
     EXPECT_FALSE(Import(heart).imported);
     EXPECT_EQ(reads.Read(), std::set<std::string>{"heart.fbx"});

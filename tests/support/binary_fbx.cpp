@@ -99,4 +99,9 @@ BinaryFbx& BinaryFbx::Record(const std::string& name, const std::vector<std::str
 
 std::string BinaryFbx::Bytes() const { return m_bytes + EmptyRecord() + std::string(16, '\xfa'); }
 
+std::string ObjectName(const std::string& name, const std::string& objectClass)
+{
+    return StringProperty(name + std::string("\0\1", 2) + objectClass);
+}
+
 }  // namespace testing_support

@@ -24,6 +24,17 @@ std::string ArrayProperty(char type, uint32_t count, uint32_t encoding, const st
 // The bytes in zlib's format, as the files' writers compress arrays.
 std::string Deflate(const std::string& bytes, int level = 9);
 
+// An array property of the values, compressed as exporters write them.
+template <typename T>
+std::string CompressedArray(char type, const std::vector<T>& values)
+{
+    const std::string bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
+    return ArrayProperty(type, static_cast<uint32_t>(values.size()), 1, Deflate(bytes, 1));
+}
+
+// An object's name as binary files store it: the name, then its class after a 0, 1 separator.
+std::string ObjectName(const std::string& name, const std::string& objectClass);
+
 // `bytes` zero bytes in zlib's format, made from copies of one compressed megabyte so that a
 // gigabyte costs neither the time nor the memory to compress it.
 std::string DeflatedZeros(uint64_t bytes);

@@ -6,19 +6,6 @@ namespace testing_support {
 
 namespace {
 
-template <typename T>
-std::string CompressedArray(char type, const std::vector<T>& values)
-{
-    const std::string bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-    return ArrayProperty(type, static_cast<uint32_t>(values.size()), 1, Deflate(bytes, 1));
-}
-
-// An object's name as binary files store it: the name, then its class after a 0, 1 separator.
-std::string ObjectName(const std::string& name, const std::string& objectClass)
-{
-    return StringProperty(name + std::string("\0\1", 2) + objectClass);
-}
-
 // The mapping records every layer element starts with.
 BinaryFbx& OpenLayerElement(BinaryFbx& file, const std::string& element, const std::string& name,
                             const std::string& mapping, const std::string& reference)

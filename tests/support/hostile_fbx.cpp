@@ -11,14 +11,6 @@ namespace testing_support {
 
 namespace {
 
-const char kHeaderExtension[] = "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
-
-std::string Link(const char* kind, uint64_t child, uint64_t parent, const std::string& property = "")
-{
-    return "\tC: \"" + std::string(kind) + "\"," + std::to_string(child) + "," + std::to_string(parent) +
-           (property.empty() ? "" : ", \"" + property + "\"") + "\n";
-}
-
 // A one-triangle geometry whose polygons take their materials from the model's material list:
 // polygon i takes material i, for `materials` polygons (one at least).
 std::string TriangleGeometry(uint64_t id, size_t materials = 1)
@@ -65,25 +57,13 @@ std::string LayeredTextureObjects()
 
 std::string LayeredTextureLinks(size_t links)
 {
-    return Link("OP", 13, 12, "DiffuseColor") + Repeated(Link("OO", 14, 13), links);
+    return TextFbxConnection("OP", 13, 12, "DiffuseColor") + Repeated(TextFbxConnection("OO", 14, 13), links);
 }
 
 std::string Text(const std::string& objects, const std::string& connections)
 {
-    return kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + objects + "}\nConnections:  {\n" +
+    return kTextFbxHeader + std::string(kTextFbxHeaderExtension) + "Objects:  {\n" + objects + "}\nConnections:  {\n" +
            connections + "}\n";
-}
-
-template <typename T>
-std::string Compressed(char type, const std::vector<T>& values)
-{
-    const std::string bytes(reinterpret_cast<const char*>(values.data()), values.size() * sizeof(T));
-    return ArrayProperty(type, static_cast<uint32_t>(values.size()), 1, Deflate(bytes, 1));
-}
-
-std::string ObjectName(const std::string& name, const std::string& objectClass)
-{
-    return StringProperty(name + std::string("\0\1", 2) + objectClass);
 }
 
 // A mesh model with its geometry, whose polygons all take the model's one material.
@@ -94,13 +74,13 @@ void BinaryMesh(BinaryFbx& file, int64_t model, int64_t geometry, const std::vec
         .Record("Version", {IntProperty(232)})
         .Close();
     file.Open("Geometry", {LongProperty(geometry), ObjectName("", "Geometry"), StringProperty("Mesh")})
-        .Record("Vertices", {Compressed('d', vertices)})
-        .Record("PolygonVertexIndex", {Compressed('i', polygons)})
+        .Record("Vertices", {CompressedArray('d', vertices)})
+        .Record("PolygonVertexIndex", {CompressedArray('i', polygons)})
         .Record("GeometryVersion", {IntProperty(124)})
         .Open("LayerElementMaterial", {IntProperty(0)})
         .Record("MappingInformationType", {StringProperty("AllSame")})
         .Record("ReferenceInformationType", {StringProperty("IndexToDirect")})
-        .Record("Materials", {Compressed('i', std::vector<int32_t>{0})})
+        .Record("Materials", {CompressedArray('i', std::vector<int32_t>{0})})
         .Close()
         .Open("Layer", {IntProperty(0)})
         .Open("LayerElement")
@@ -156,10 +136,10 @@ std::string TextFbxOfMeshesAndLayeredTexture(size_t count, size_t links)
 {
     constexpr uint64_t kModel = 10, kFirstGeometry = 100;
     std::string objects = MeshModel(kModel, "Heart") + Material(12, "Gold") + LayeredTextureObjects();
-    std::string connections = Link("OO", kModel, 0) + Link("OO", 12, kModel) + LayeredTextureLinks(links);
+    std::string connections = TextFbxConnection("OO", kModel, 0) + TextFbxConnection("OO", 12, kModel) + LayeredTextureLinks(links);
     for (size_t i = 0; i < count; ++i) {
         objects += TriangleGeometry(kFirstGeometry + i);
-        connections += Link("OO", kFirstGeometry + i, kModel);
+        connections += TextFbxConnection("OO", kFirstGeometry + i, kModel);
     }
     return Text(objects, connections);
 }
@@ -168,7 +148,7 @@ std::string TextFbxOfDanglingConnections(size_t bytes)
 {
     std::string connections;
     connections.reserve(bytes + 64);
-    for (uint64_t id = 1000000; connections.size() < bytes; id += 2) connections += Link("OO", id, id + 1);
+    for (uint64_t id = 1000000; connections.size() < bytes; id += 2) connections += TextFbxConnection("OO", id, id + 1);
     return Text("", connections);
 }
 
@@ -187,8 +167,8 @@ std::string TextFbxOfSkinClusters(size_t clusters)
     const std::string identity = "*16 {\n\t\t\ta: 1,0,0,0,0,1,0,0,0,0,1,0,0,0,0,1\n\t\t}\n";
     std::string objects = MeshModel(kModel, "Body") + TriangleGeometry(kGeometry) + Material(12, "Skin") +
                           "\tDeformer: " + std::to_string(kSkin) + ", \"Deformer::Skin\", \"Skin\" {\n\t\tVersion: 101\n\t}\n";
-    std::string connections = Link("OO", kModel, 0) + Link("OO", kGeometry, kModel) + Link("OO", 12, kModel) +
-                              Link("OO", kSkin, kGeometry);
+    std::string connections = TextFbxConnection("OO", kModel, 0) + TextFbxConnection("OO", kGeometry, kModel) + TextFbxConnection("OO", 12, kModel) +
+                              TextFbxConnection("OO", kSkin, kGeometry);
     for (size_t i = 0; i < clusters; ++i) {
         const std::string cluster = std::to_string(kFirstCluster + i), bone = std::to_string(kFirstBone + i);
         objects += "\tDeformer: " + cluster + ", \"SubDeformer::C" + cluster +
@@ -196,8 +176,8 @@ std::string TextFbxOfSkinClusters(size_t clusters)
                    "\t\tWeights: *3 {\n\t\t\ta: 1,1,1\n\t\t}\n\t\tTransform: " +
                    identity + "\t\tTransformLink: " + identity + "\t}\n";
         objects += "\tModel: " + bone + ", \"Model::B" + bone + "\", \"LimbNode\" {\n\t\tVersion: 232\n\t}\n";
-        connections += Link("OO", kFirstCluster + i, kSkin) + Link("OO", kFirstBone + i, kFirstCluster + i) +
-                       Link("OO", kFirstBone + i, 0);
+        connections += TextFbxConnection("OO", kFirstCluster + i, kSkin) + TextFbxConnection("OO", kFirstBone + i, kFirstCluster + i) +
+                       TextFbxConnection("OO", kFirstBone + i, 0);
     }
     return Text(objects, connections);
 }
@@ -206,10 +186,10 @@ std::string TextFbxOfMaterials(size_t count, size_t properties)
 {
     constexpr uint64_t kModel = 10, kGeometry = 11, kFirstMaterial = 1000;
     std::string objects = MeshModel(kModel, "Body") + TriangleGeometry(kGeometry, count);
-    std::string connections = Link("OO", kModel, 0) + Link("OO", kGeometry, kModel);
+    std::string connections = TextFbxConnection("OO", kModel, 0) + TextFbxConnection("OO", kGeometry, kModel);
     for (size_t i = 0; i < count; ++i) {
         objects += Material(kFirstMaterial + i, "M" + std::to_string(i), properties);
-        connections += Link("OO", kFirstMaterial + i, kModel);
+        connections += TextFbxConnection("OO", kFirstMaterial + i, kModel);
     }
     return Text(objects, connections);
 }

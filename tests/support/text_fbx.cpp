@@ -43,7 +43,6 @@ FbxLinks Lattice(uint64_t levels)
 
 namespace {
 
-const char kHeaderExtension[] = "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
 
 // A property table of `count` properties, its lines indented by `indent`.
 std::string Properties(size_t count, const std::string& indent)
@@ -66,11 +65,6 @@ std::string Model(uint64_t id, const char* kind = "Null", const std::string& ins
     return "\tModel: " + name + ", \"Model::N" + name + "\", \"" + kind + "\" {\n\t\tVersion: 232\n" + inside + "\t}\n";
 }
 
-std::string Link(const char* kind, uint64_t child, uint64_t parent, const std::string& property = "")
-{
-    return "\tC: \"" + std::string(kind) + "\"," + std::to_string(child) + "," + std::to_string(parent) +
-           (property.empty() ? "" : ", \"" + property + "\"") + "\n";
-}
 
 std::string Values(size_t count, const std::string& first, const std::string& step)
 {
@@ -84,13 +78,19 @@ std::string TextFbxOfNullModels(const FbxLinks& links, size_t templateProperties
     std::set<uint64_t> objects;
     for (const auto& [child, parent] : links) objects.insert({child, parent});
     objects.erase(0);
-    std::string text = kTextFbxHeader + std::string(kHeaderExtension);
+    std::string text = kTextFbxHeader + std::string(kTextFbxHeaderExtension);
     if (templateProperties > 0) text += NodeTemplate(templateProperties);
     text += "Objects:  {\n";
     for (const uint64_t id : objects) text += Model(id);
     text += "}\nConnections:  {\n";
-    for (const auto& [child, parent] : links) text += Link("OO", child, parent);
+    for (const auto& [child, parent] : links) text += TextFbxConnection("OO", child, parent);
     return text + "}\n";
+}
+
+std::string TextFbxConnection(const char* kind, uint64_t child, uint64_t parent, const std::string& property)
+{
+    return "\tC: \"" + std::string(kind) + "\"," + std::to_string(child) + "," + std::to_string(parent) +
+           (property.empty() ? "" : ", \"" + property + "\"") + "\n";
 }
 
 std::string Replaced(std::string text, const std::string& from, const std::string& to)
@@ -126,27 +126,27 @@ std::string WithObject(const std::string& text, const std::string& name, uint64_
 std::string TextFbxOfTwinModels(size_t firstProperties, size_t secondProperties)
 {
     const auto table = [](size_t properties) { return properties > 0 ? Properties(properties, "\t\t") : ""; };
-    return kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(1, "Null", table(firstProperties)) +
-           Model(1, "Null", table(secondProperties)) + "}\nConnections:  {\n" + Link("OO", 1, 0) + "}\n";
+    return kTextFbxHeader + std::string(kTextFbxHeaderExtension) + "Objects:  {\n" + Model(1, "Null", table(firstProperties)) +
+           Model(1, "Null", table(secondProperties)) + "}\nConnections:  {\n" + TextFbxConnection("OO", 1, 0) + "}\n";
 }
 
 std::string TextFbxOfMeshesUnderOneModel(size_t count)
 {
     constexpr uint64_t kModel = 10, kFirstGeometry = 100;
-    std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(kModel);
+    std::string text = kTextFbxHeader + std::string(kTextFbxHeaderExtension) + "Objects:  {\n" + Model(kModel);
     for (size_t i = 0; i < count; ++i)
         text += "\tGeometry: " + std::to_string(kFirstGeometry + i) +
                 ", \"Geometry::\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n\t\t}\n"
                 "\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n\t}\n";
-    text += "}\nConnections:  {\n" + Link("OO", kModel, 0);
-    for (size_t i = 0; i < count; ++i) text += Link("OO", kFirstGeometry + i, kModel);
+    text += "}\nConnections:  {\n" + TextFbxConnection("OO", kModel, 0);
+    for (size_t i = 0; i < count; ++i) text += TextFbxConnection("OO", kFirstGeometry + i, kModel);
     return text + "}\n";
 }
 
 std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys, std::optional<size_t> declaredKeys)
 {
     constexpr uint64_t kModel = 10, kLayer = 20, kCurveNode = 30, kCurve = 40, kFirstStack = 100;
-    std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(kModel);
+    std::string text = kTextFbxHeader + std::string(kTextFbxHeaderExtension) + "Objects:  {\n" + Model(kModel);
     for (size_t i = 0; i < stacks; ++i) {
         const std::string id = std::to_string(kFirstStack + i);
         text += "\tAnimationStack: " + id + ", \"AnimStack::Take" + id + "\", \"\" {\n\t}\n";
@@ -160,16 +160,16 @@ std::string TextFbxOfAnimation(size_t stacks, size_t curveNodeLinks, size_t keys
     text += "\tAnimationCurve: " + std::to_string(kCurve) + ", \"AnimCurve::\", \"\" {\n\t\tKeyTime: *" + count +
             " {\n\t\t\ta: " + times + "\n\t\t}\n\t\tKeyValueFloat: *" + count + " {\n\t\t\ta: " +
             Values(keys, "0", "0") + "\n\t\t}\n\t}\n}\nConnections:  {\n";
-    text += Link("OO", kModel, 0);
-    for (size_t i = 0; i < stacks; ++i) text += Link("OO", kLayer, kFirstStack + i);
-    text += Repeated(Link("OO", kCurveNode, kLayer), curveNodeLinks);
-    text += Link("OP", kCurveNode, kModel, "Lcl Translation") + Link("OP", kCurve, kCurveNode, "d|X");
+    text += TextFbxConnection("OO", kModel, 0);
+    for (size_t i = 0; i < stacks; ++i) text += TextFbxConnection("OO", kLayer, kFirstStack + i);
+    text += Repeated(TextFbxConnection("OO", kCurveNode, kLayer), curveNodeLinks);
+    text += TextFbxConnection("OP", kCurveNode, kModel, "Lcl Translation") + TextFbxConnection("OP", kCurve, kCurveNode, "d|X");
     return text + "}\n";
 }
 
 std::string TextFbxOfLayeredMesh(size_t elements, size_t references)
 {
-    std::string text = kTextFbxHeader + std::string(kHeaderExtension) + "Objects:  {\n" + Model(10, "Mesh") +
+    std::string text = kTextFbxHeader + std::string(kTextFbxHeaderExtension) + "Objects:  {\n" + Model(10, "Mesh") +
                        "\tGeometry: 11, \"Geometry::\", \"Mesh\" {\n\t\tVertices: *9 {\n\t\t\ta: 0,0,0,1,0,0,0,1,0\n"
                        "\t\t}\n\t\tPolygonVertexIndex: *3 {\n\t\t\ta: 0,1,-3\n\t\t}\n";
     for (size_t i = 0; i < elements; ++i)
@@ -180,12 +180,12 @@ std::string TextFbxOfLayeredMesh(size_t elements, size_t references)
         text += "\t\tLayer: " + std::to_string(i) +
                 " {\n\t\t\tLayerElement:  {\n\t\t\t\tType: \"LayerElementUV\"\n\t\t\t\tTypedIndex: " +
                 std::to_string(elements > 0 ? i % elements : 0) + "\n\t\t\t}\n\t\t}\n";
-    return text + "\t}\n}\nConnections:  {\n" + Link("OO", 10, 0) + Link("OO", 11, 10) + "}\n";
+    return text + "\t}\n}\nConnections:  {\n" + TextFbxConnection("OO", 10, 0) + TextFbxConnection("OO", 11, 10) + "}\n";
 }
 
 std::string TextFbxOfFrameRate(const std::string& rate)
 {
-    return kTextFbxHeader + std::string(kHeaderExtension) +
+    return kTextFbxHeader + std::string(kTextFbxHeaderExtension) +
            "GlobalSettings:  {\n\tVersion: 1000\n\tProperties70:  {\n\t\tP: \"TimeMode\", \"enum\", \"\", \"\",14\n"
            "\t\tP: \"CustomFrameRate\", \"double\", \"Number\", \"\"," +
            rate + "\n\t}\n}\n";

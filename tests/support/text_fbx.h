@@ -13,6 +13,13 @@ namespace testing_support {
 
 // The line a text FBX file begins with.
 inline constexpr char kTextFbxHeader[] = "; FBX 7.4.0 project file\n";
+// The header block that follows it.
+inline constexpr char kTextFbxHeaderExtension[] =
+    "FBXHeaderExtension:  {\n\tFBXHeaderVersion: 1003\n\tFBXVersion: 7400\n}\n";
+
+// One line of a file's Connections: a link of the given kind ("OO", "OP"), to a property of the
+// parent when one is named.
+std::string TextFbxConnection(const char* kind, uint64_t child, uint64_t parent, const std::string& property = "");
 
 // The text `times` times over.
 std::string Repeated(const std::string& text, size_t times);
