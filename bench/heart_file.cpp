@@ -5,7 +5,9 @@
 // time after, beside the title's. Run from the build tree:
 //
 //   build/bench_heart_file <model file> [more model files...]
-//   build/bench_heart_file --make <folder>   writes the files the game must cope with there
+//   build/bench_heart_file --make <folder>            writes the files the game must cope with there
+//   build/bench_heart_file --make-measures <folder>   writes files of one shape at growing sizes, for
+//                                                     what each unit of a count costs
 //
 // Each file is tried in a new process (this program runs itself again), so that none is helped by
 // what an earlier one left behind.
@@ -145,25 +147,32 @@ void MakeFiles(const fs::path& build, const fs::path& folder)
     Write(folder / "meshes-10900.fbx", TextFbxOfMeshesAndLayeredTexture(10900, 0));
     Write(folder / "meshes-1030-layered-10000.fbx", TextFbxOfMeshesAndLayeredTexture(1030, 10000));
     Write(folder / "grid-200704.fbx", BinaryGrid(MakeGrid(448)));
-    if (std::getenv("SCALES")) {
-        Write(folder / "grid-224.fbx", BinaryGrid(MakeGrid(224)));
-        Write(folder / "grid-600.fbx", BinaryGrid(MakeGrid(600)));
-        Write(folder / "meshes-1000.fbx", TextFbxOfMeshesAndLayeredTexture(1000, 0));
-        Write(folder / "meshes-3000.fbx", TextFbxOfMeshesAndLayeredTexture(3000, 0));
-        Write(folder / "tri-700k.fbx", BinaryTriangleMesh(700000, false));
-        Write(folder / "tri-700k-and-one.fbx", BinaryTriangleMesh(700000, true));
-        Write(folder / "tri-350k-and-one.fbx", BinaryTriangleMesh(350000, true));
-        Write(folder / "clusters-1000.fbx", TextFbxOfSkinClusters(1000));
-        Write(folder / "clusters-4000.fbx", TextFbxOfSkinClusters(4000));
-        Write(folder / "materials-500.fbx", TextFbxOfMaterials(500, 4));
-        Write(folder / "materials-1000.fbx", TextFbxOfMaterials(1000, 4));
-        Write(folder / "props-20000.fbx", TextFbxOfMaterials(1, 20000));
-        Write(folder / "props-60000.fbx", TextFbxOfMaterials(1, 60000));
-        Write(folder / "links-1000.fbx", TextFbxOfLayeredTexture(1000));
-        Write(folder / "links-4000.fbx", TextFbxOfLayeredTexture(4000));
-        Write(folder / "keys-500k.fbx", TextFbxOfAnimation(1, 1, 500000));
-        Write(folder / "keys-2M.fbx", TextFbxOfAnimation(1, 1, 2000000));
-    }
+}
+
+// Files of one shape at growing sizes, for what each unit of a count costs the game (the figures
+// beside the limits on the counts).
+void MakeMeasures(const fs::path& folder)
+{
+    using namespace testing_support;
+    fs::create_directories(folder);
+    Write(folder / "grid-224.fbx", BinaryGrid(MakeGrid(224)));
+    Write(folder / "grid-448.fbx", BinaryGrid(MakeGrid(448)));
+    Write(folder / "grid-600.fbx", BinaryGrid(MakeGrid(600)));
+    Write(folder / "triangles-700k.fbx", BinaryTriangleMesh(700000, false));
+    Write(folder / "triangles-350k-and-one.fbx", BinaryTriangleMesh(350000, true));
+    Write(folder / "triangles-700k-and-one.fbx", BinaryTriangleMesh(700000, true));
+    Write(folder / "triangles-at-the-limit-and-one.fbx", BinaryTriangleMesh(416665, true));
+    Write(folder / "meshes-1000.fbx", TextFbxOfMeshesAndLayeredTexture(1000, 0));
+    Write(folder / "meshes-3000.fbx", TextFbxOfMeshesAndLayeredTexture(3000, 0));
+    Write(folder / "clusters-1000.fbx", TextFbxOfSkinClusters(1000));
+    Write(folder / "clusters-4000.fbx", TextFbxOfSkinClusters(4000));
+    Write(folder / "materials-500.fbx", TextFbxOfMaterials(500, 4));
+    Write(folder / "materials-1000.fbx", TextFbxOfMaterials(1000, 4));
+    Write(folder / "properties-15000.fbx", TextFbxOfMaterials(1, 15000));
+    Write(folder / "properties-20000.fbx", TextFbxOfMaterials(1, 20000));
+    Write(folder / "links-1000.fbx", TextFbxOfLayeredTexture(1000));
+    Write(folder / "links-4000.fbx", TextFbxOfLayeredTexture(4000));
+    Write(folder / "keys-500k.fbx", TextFbxOfAnimation(1, 1, 500000));
 }
 
 int TryOne(const fs::path& build, const fs::path& file)
@@ -218,6 +227,10 @@ int main(int argc, char** argv)
     const fs::path build = fs::canonical("/proc/self/exe").parent_path();
     if (argc == 3 && std::string(argv[1]) == "--make") {
         MakeFiles(build, argv[2]);
+        return 0;
+    }
+    if (argc == 3 && std::string(argv[1]) == "--make-measures") {
+        MakeMeasures(argv[2]);
         return 0;
     }
     if (argc == 2) return TryOne(build, argv[1]);

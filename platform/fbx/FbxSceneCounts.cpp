@@ -27,8 +27,8 @@ constexpr Limit kLimits[] = {
     // 150 B a polygon vertex in a model of one mesh (2.1 million: 330 MB), 334 B at the peak in a
     // model of several, whose vertices are also built in their 124-byte skinned form before their
     // buffer is made (2.1 million: 701 MB); a skinned mesh adds 64 B of influences a control point
-    // while it is built. 0.4 us each to read and build. At the limit, 530 MB and half a second; the
-    // honest 200,704-vertex grid is 1.2 million.
+    // while it is built. At the limit, in two meshes: the game peaks at 577 MB (420 MB more), and
+    // the play screen is drawn 1.3 s after Space. The honest 200,704-vertex grid is 1.2 million.
     {&FbxSceneCounts::polygonVertices, "polygon vertices", 1250000},
     // 20 B a weight: 12 in the scene's clusters, 8 in the reader's bones. 42 MB at the limit; a
     // character of 250,000 control points with four weights each needs 1 million.
