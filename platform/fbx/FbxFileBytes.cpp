@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <utility>
 
 namespace {
 
@@ -33,7 +35,16 @@ const char* FileErrorWords(int error)
     }
 }
 
+// What a test runs between opening the next file and reading it.
+std::function<void()>& BeforeNextRead()
+{
+    static std::function<void()> action;
+    return action;
+}
+
 }  // namespace
+
+void BeforeNextFbxFileRead(std::function<void()> action) { BeforeNextRead() = std::move(action); }
 
 int OpenFbxFile(const std::string& path, FbxFileStamp& stamp, std::string& reason)
 {
@@ -79,6 +90,7 @@ bool FbxFileBytes::Read(int file, uint64_t size, bool& complete, std::string& re
     }
     m_data = static_cast<uint8_t*>(mapped);
     m_size = size;
+    if (BeforeNextRead()) std::exchange(BeforeNextRead(), nullptr)();
     uint64_t done = 0;
     while (done < size) {
         const ssize_t got = read(file, m_data + done, size - done);

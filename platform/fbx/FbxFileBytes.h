@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "FbxFileStamp.h"
@@ -47,3 +48,6 @@ private:
     uint8_t* m_data = nullptr;
     size_t m_size = 0;
 };
+
+// For the test seams: what runs once, between the next file's opening and the reading of its bytes.
+void BeforeNextFbxFileRead(std::function<void()> action);

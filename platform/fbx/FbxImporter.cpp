@@ -50,6 +50,8 @@ bool FbxImporter::Initialize(const char* fileName, int, void*)
     // stamp that a trial's verdict could be remembered under.
     m_file.settled = complete && m_file.SameFileAs(StampOpenFile(file, path));
     close(file);
+    // Bytes read from a file that changed meanwhile are not the ones its verdict was given on.
+    if (!m_file.settled && m_recalled == FbxVerdict::Accepted) m_recalled = FbxVerdict::Unknown;
     if (!read) {
         m_status.SetCode(FbxStatus::eFailure, reason.c_str());
         return false;

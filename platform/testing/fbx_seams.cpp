@@ -1,5 +1,6 @@
 #include "testing/fbx_seams.h"
 
+#include "fbx/FbxFileBytes.h"
 #include "fbx/FbxTrial.h"
 #include "fbx/FbxTrialServer.h"
 
@@ -33,6 +34,8 @@ void SetFbxTrialRetryWait(std::chrono::milliseconds wait) { ::SetFbxTrialRetryWa
 void RestoreFbxTrialRetryWait() { ::SetFbxTrialRetryWait(std::chrono::seconds(kFbxTrialRetrySeconds)); }
 
 void FailNextFbxTrialFork() { ::FailNextFbxTrialFork(); }
+
+void BeforeNextFbxFileRead(std::function<void()> action) { ::BeforeNextFbxFileRead(std::move(action)); }
 
 void ForgetFbxTrialVerdicts() { ::ForgetFbxTrialVerdicts(); }
 

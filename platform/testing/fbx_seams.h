@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace platform::testing {
@@ -32,6 +33,9 @@ void SetFbxTrialRetryWait(std::chrono::milliseconds wait);
 void RestoreFbxTrialRetryWait();
 // The next trial finds that it cannot fork its child.
 void FailNextFbxTrialFork();
+
+// Runs once, after the next model file is opened and before its bytes are read (to change it).
+void BeforeNextFbxFileRead(std::function<void()> action);
 
 // Every file is tried again at its next import.
 void ForgetFbxTrialVerdicts();

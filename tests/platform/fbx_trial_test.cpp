@@ -461,6 +461,27 @@ TEST_F(FbxTrial, ARetryOfARefusedFileReadsNothing)
     EXPECT_EQ(reads.Read(), std::set<std::string>{"heart.fbx"});
 }
 
+// A file that changes while it is read is tried on the bytes read, whatever was remembered of it: a
+// verdict stands for the bytes it was given on.
+TEST_F(FbxTrial, AFileThatChangesWhileItIsReadIsTriedOnWhatWasRead)
+{
+    seams::RestoreFbxTrialLimits();
+    ASSERT_TRUE(Import(heart).imported);
+    const uint64_t trials = seams::FbxTrialsRun();
+    ASSERT_TRUE(Import(heart).imported);
+    ASSERT_EQ(seams::FbxTrialsRun(), trials) << "an accepted file is not tried twice";
+    const std::string bytes = HeartBytes();
+    seams::BeforeNextFbxFileRead([&] {
+        std::string damaged = bytes;
+        damaged.replace(damaged.size() / 2, 64, 64, '\xff');
+        directory.Write("heart.fbx", damaged);
+    });
+    const Outcome changed = Import(heart);
+    EXPECT_EQ(seams::FbxTrialsRun(), trials + 1);
+    EXPECT_FALSE(changed.imported);
+    EXPECT_EQ(changed.code, FbxStatus::eInvalidFile);
+}
+
 // A verdict is kept under the file's stamp; any difference names another file, or a changed one:
 // two files of one size written together share their size and times, and only the device and the
 // inode tell them apart.
