@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <sys/prctl.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/syscall.h>
@@ -20,11 +20,10 @@
 #include <ctime>
 #include <new>
 
+#include "fbx/FbxAwakeClock.h"
 #include "fbx/FbxRead.h"
 #include "fbx/FbxScene.h"
 #include "fbx/FbxTrialMessage.h"
-
-#include "fbx/FbxAwakeClock.h"
 
 namespace {
 
