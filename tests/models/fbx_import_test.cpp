@@ -39,6 +39,7 @@
 #include "support/fbx_grid.h"
 #include "support/text_fbx.h"
 #include "support/fake_application.h"
+#include "support/fbx_trial_children.h"
 #include "support/fbx_fixtures.h"
 #include "support/literal_pattern.h"
 #include "support/temporary_directory.h"
@@ -89,54 +90,15 @@ FbxFixtureScene Skeleton(double seconds)
 
 // The trial's limits in these tests: small enough that a child passes them in a fraction of a
 // second, roomy enough for the reader on the small files here.
-constexpr uint64_t kTestBudget = 32ull << 20;
+constexpr uint64_t kTestBudget = kTrialTestBudget;
 constexpr std::chrono::milliseconds kTestTime{500};
 constexpr std::chrono::milliseconds kTestStall{300};
-
-// Touches `bytes` of new memory, allocated `block` bytes at a time, and keeps it.
-void TouchMemory(uint64_t bytes, uint64_t block)
-{
-    static std::vector<std::unique_ptr<char[]>> kept;
-    for (uint64_t touched = 0; touched < bytes; touched += block) {
-        kept.emplace_back(new char[block]);
-        std::fill_n(kept.back().get(), block, '\1');
-    }
-}
-
-[[noreturn]] void WaitToBeEnded()
-{
-    for (;;) pause();
-}
-
-// Trial children that do what hostile files make the reader do.
-bool Crash(const uint8_t*, size_t, std::string&)
-{
-    std::raise(SIGSEGV);
-    return true;
-}
-
-// Past the budget but short of the address-space cap at twice it: only the watch can see it.
-bool GrowPastTheBudgetAndStay(const uint8_t*, size_t, std::string&)
-{
-    TouchMemory(kTestBudget * 3 / 2, 1 << 20);
-    WaitToBeEnded();
-}
 
 // Far past the cap in one allocation (where there is no cap, the watch sees it touched).
 bool AskForFourTimesTheBudget(const uint8_t*, size_t, std::string&)
 {
     TouchMemory(4 * kTestBudget, 4 * kTestBudget);
     WaitToBeEnded();
-}
-
-// No progress at all, as a child waiting on a lock that is never given back: only the watch's
-// clock can see it, and it says nothing about the file.
-bool WaitForNothing(const uint8_t*, size_t, std::string&) { WaitToBeEnded(); }
-
-bool Spin(const uint8_t*, size_t, std::string&)
-{
-    for (volatile bool spinning = true; spinning;) {}
-    return true;
 }
 
 bool ExitWithThree(const uint8_t*, size_t, std::string&) { _exit(3); }
@@ -222,9 +184,9 @@ TEST_F(FbxImport, UnreadableFilesFailAndLeaveTheStoresAsTheyWere)
         {"object id of no number", kTextFbxHeader + std::string("FBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\nObjects:  {\n\tModel: x1, \"Model::X\", \"Null\" {\n\t}\n}\n") +
                                        Repeated("; a comment to make the file long\n", 60),
          Kind::File, "The string \"x1, \"Model::X\", \"Null\" \\{[^\n]{40,120} cannot be converted into a value\\."},
-        {"reader crashing", bytes, Kind::File, "the reader crashed with SIGSEGV", Crash},
+        {"reader crashing", bytes, Kind::File, "the reader crashed with SIGSEGV", Raise<SIGSEGV>},
         {"reader growing past the budget", bytes, Kind::File, "the reader needed more than 32 MiB",
-         GrowPastTheBudgetAndStay},
+         GrowPastTheBudget},
         {"reader asking for four times the budget", bytes, Kind::File, "the reader needed more than 32 MiB",
          AskForFourTimesTheBudget},
         {"reader spinning", bytes, Kind::File, "the reader took more than 0.5 s of processor time", Spin},

@@ -31,18 +31,20 @@
 
 #include "platform/fbx/FbxFileStamp.h"
 #include "platform/testing/fbx_seams.h"
+#include "support/fbx_trial_children.h"
 #include "support/file_read_watch.h"
 #include "support/temporary_directory.h"
 
 namespace {
 
+using namespace testing_support;
 namespace fs = std::filesystem;
 namespace seams = platform::testing;
 using std::chrono::milliseconds;
 
 // The trial's limits here: small enough that a child passes them in a fraction of a second, roomy
 // enough for the reader on the game's heart.
-constexpr uint64_t kBudget = 32ull << 20;
+constexpr uint64_t kBudget = testing_support::kTrialTestBudget;
 constexpr milliseconds kTime{300};
 constexpr milliseconds kStall{600};
 constexpr milliseconds kAnswer{2500};
@@ -99,21 +101,6 @@ std::string HeartBytes()
 
 bool Accept(const uint8_t*, size_t, std::string&) { return true; }
 
-[[noreturn]] void WaitToBeEnded()
-{
-    for (;;) pause();
-}
-
-// Touches `bytes` of memory allocated `block` bytes at a time, and keeps it.
-void TouchMemory(uint64_t bytes, uint64_t block)
-{
-    static std::vector<std::unique_ptr<char[]>> kept;
-    for (uint64_t touched = 0; touched < bytes; touched += block) {
-        kept.emplace_back(new char[block]);
-        std::memset(kept.back().get(), 1, block);
-    }
-}
-
 // The trial process's own heap in these tests: this much in use, and this much freed but kept
 // (below a block still in use, so that it cannot be given back to the system).
 constexpr uint64_t kHeapInUse = 2 * kBudget;
@@ -152,12 +139,6 @@ bool WriteHalfTheBudget(const uint8_t*, size_t, std::string&)
     return true;
 }
 
-bool GrowPastTheBudget(const uint8_t*, size_t, std::string&)
-{
-    TouchMemory(kBudget * 3 / 2, 1 << 20);
-    WaitToBeEnded();
-}
-
 // Far past the address-space cap in one allocation, of which one byte is written: only the cap
 // sees it.
 bool AskFor(uint64_t bytes)
@@ -171,21 +152,6 @@ bool AskFor(uint64_t bytes)
 bool AskForSixtyFourTimesTheBudget(const uint8_t*, size_t, std::string&) { return AskFor(64 * kBudget); }
 
 bool AskForSixtyFourTimesTheRealBudget(const uint8_t*, size_t, std::string&) { return AskFor(64 * (256ull << 20)); }
-
-// Ends itself with the signal: a crash, the kernel's processor limit, or as one sent from outside
-// would end it.
-template <int Signal>
-bool Raise(const uint8_t*, size_t, std::string&)
-{
-    raise(Signal);
-    return true;
-}
-
-bool Spin(const uint8_t*, size_t, std::string&)
-{
-    for (volatile bool spinning = true; spinning;) {}
-    return true;
-}
 
 // Sleeps past the time limit, but not past the stall, using no processor time, and accepts.
 bool SleepPastTheTimeLimit(const uint8_t*, size_t, std::string&)
@@ -207,8 +173,6 @@ bool StopPastTheLimits(const uint8_t*, size_t, std::string&)
     raise(SIGSTOP);
     return true;
 }
-
-bool WaitForNothing(const uint8_t*, size_t, std::string&) { WaitToBeEnded(); }
 
 // A trial process that does not answer within the answer time.
 void SleepPastTheAnswerTime() { std::this_thread::sleep_for(kAnswer + milliseconds(500)); }
